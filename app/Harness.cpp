@@ -1,0 +1,207 @@
+#include "Harness.h"
+
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSnapshot.h"
+
+namespace app {
+
+namespace {
+struct Provider {
+    std::string name;
+    std::function<void(engine::Engine&, nlohmann::json&)> fn;
+};
+std::vector<Provider>& Providers() {
+    static std::vector<Provider> p;
+    return p;
+}
+
+std::vector<std::string> Split(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) {
+        words.push_back(w);
+    }
+    return words;
+}
+
+bool ParseNumber(const std::string& s, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
+
+void AddStateProvider(std::string name, std::function<void(engine::Engine&, nlohmann::json&)> fn) {
+    for (auto& p : Providers()) {
+        if (p.name == name) {
+            p.fn = std::move(fn);
+            return;
+        }
+    }
+    Providers().push_back(Provider{std::move(name), std::move(fn)});
+}
+
+Harness::Harness(engine::Engine& engine, std::ostream& out, std::ostream& err)
+    : engine_(engine), out_(out), err_(err) {}
+
+void Harness::Error(const std::string& message) {
+    ++errors_;
+    err_ << "error: " << message << std::endl;
+}
+
+nlohmann::json Harness::State() const {
+    const auto& t = engine_.time();
+    nlohmann::json j;
+    j["scene"] = engine_.activeScene().name;
+    j["sceneIndex"] = engine_.activeScene().buildIndex;
+    j["frame"] = t.frameCount;
+    j["time"] = std::round(t.time * 1000.0) / 1000.0;
+    j["realTime"] = std::round(t.realTime * 1000.0) / 1000.0;
+    j["timeScale"] = t.timeScale;
+    for (const auto& p : Providers()) {
+        engine::Guard("state " + p.name, [&] { p.fn(engine_, j); });
+    }
+    return j;
+}
+
+void Harness::PrintUiIfChanged() {
+    std::vector<std::string> ui = engine::ui::VisibleUi(engine_);
+    if (printedUi_ && ui == lastUi_) {
+        return;
+    }
+    printedUi_ = true;
+    lastUi_ = ui;
+    out_ << "--- " << engine_.activeScene().name << " (frame " << engine_.time().frameCount
+         << ") ---\n";
+    for (const auto& line : ui) {
+        out_ << "  " << line << "\n";
+    }
+    out_.flush();
+}
+
+bool Harness::Execute(const std::string& rawLine) {
+    std::string line = rawLine;
+    if (const auto hash = line.find('#'); hash != std::string::npos) {
+        line.erase(hash);
+    }
+    const std::vector<std::string> w = Split(line);
+    if (w.empty()) {
+        return true;
+    }
+    const std::string& cmd = w[0];
+    auto needArgs = [&](std::size_t n, const char* usage) {
+        if (w.size() != n + 1) {
+            Error(std::string("usage: ") + usage);
+            return false;
+        }
+        return true;
+    };
+
+    if (cmd == "quit" || cmd == "exit") {
+        return false;
+    }
+    if (cmd == "wait") {
+        double s = 0;
+        if (!needArgs(1, "wait SECONDS")) {
+            return true;
+        }
+        if (!ParseNumber(w[1], s) || s < 0) {
+            Error("wait: '" + w[1] + "' is not a number of seconds");
+            return true;
+        }
+        waitLeft_ += s;
+        return true;
+    }
+    if (cmd == "tap" || cmd == "press" || cmd == "release") {
+        if (w.size() < 2) {
+            Error("usage: " + cmd + " NAME");
+            return true;
+        }
+        std::string name = line.substr(line.find(w[1]));
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) {
+            name.pop_back();
+        }
+        engine::ui::Button* b = engine::ui::FindButton(engine_, name);
+        if (b == nullptr) {
+            Error(cmd + ": no button named '" + name + "'");
+            return true;
+        }
+        bool took = false;
+        if (cmd == "tap") {
+            took = b->Click();
+        } else if (cmd == "press") {
+            took = b->PointerDown();
+        } else {
+            took = b->PointerUp();
+        }
+        if (!took) {
+            if (cmd == "release") {
+                Error("release: button '" + name + "' is not held");
+            } else {
+                Error(cmd + ": button '" + name + "' is hidden or not interactable");
+            }
+        }
+        return true;
+    }
+    if (cmd == "key") {
+        if (!needArgs(2, "key down|up KEY")) {
+            return true;
+        }
+        if (w[1] != "down" && w[1] != "up") {
+            Error("usage: key down|up KEY");
+            return true;
+        }
+        if (!engine_.input().QueueKey(w[2], w[1] == "down")) {
+            Error("key: unknown key '" + w[2] + "'");
+        }
+        return true;
+    }
+    if (cmd == "back") {
+        engine_.input().QueueKey("Escape", true);
+        engine_.input().QueueKey("Escape", false);
+        return true;
+    }
+    if (cmd == "tilt") {
+        double x = 0, y = 0, z = 0;
+        if (!needArgs(3, "tilt X Y Z")) {
+            return true;
+        }
+        if (!ParseNumber(w[1], x) || !ParseNumber(w[2], y) || !ParseNumber(w[3], z)) {
+            Error("tilt: expected three numbers");
+            return true;
+        }
+        engine_.input().QueueAcceleration(
+            {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+        return true;
+    }
+    if (cmd == "get") {
+        if (!needArgs(1, "get KEY")) {
+            return true;
+        }
+        const auto v = engine_.settings().Get(w[1]);
+        out_ << w[1] << " = " << (v ? engine::SettingValueToText(*v) : std::string("absent"))
+             << std::endl;
+        return true;
+    }
+    if (cmd == "state") {
+        if (!needArgs(0, "state")) {
+            return true;
+        }
+        out_ << State().dump() << std::endl;
+        return true;
+    }
+    Error("unknown command '" + cmd + "' (try --help)");
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,58 @@
+#pragma once
+// The terminal front end of the game: runs the main loop, prints the visible
+// UI when it changes, and carries out commands, one a line ('#' starts a
+// comment):
+//   wait SECONDS          run the loop that long in game frames
+//   tap NAME              click the button with that object name
+//   press NAME / release NAME   pointer down / up on it (held buttons)
+//   key down KEY / key up KEY   KEY: Up Down Left Right W A S D Space Shift Escape or a letter
+//   back                  the back key pressed and released
+//   tilt X Y Z            the device acceleration
+//   get KEY               the settings store's value of KEY, or "absent"
+//   state                 one JSON line: scene, frame, time, timeScale, ...
+//   quit
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// Adds fields to the `state` line (later subsystems publish theirs here).
+void AddStateProvider(std::string name, std::function<void(engine::Engine&, nlohmann::json&)> fn);
+
+class Harness {
+public:
+    Harness(engine::Engine& engine, std::ostream& out, std::ostream& err);
+
+    // Carries out one command line. Returns false on `quit`.
+    bool Execute(const std::string& line);
+    // Seconds of game frames still to run for the last `wait`.
+    double pendingWait() const { return waitLeft_; }
+    void ConsumeWait(double seconds) { waitLeft_ -= seconds; }
+    void ClearWait() { waitLeft_ = 0; }
+
+    // Prints the visible UI when it differs from what was printed last.
+    void PrintUiIfChanged();
+    nlohmann::json State() const;
+
+    int errors() const { return errors_; }
+    void Error(const std::string& message);
+
+private:
+    engine::Engine& engine_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::vector<std::string> lastUi_;
+    bool printedUi_ = false;
+    double waitLeft_ = 0;
+    int errors_ = 0;
+};
+
+} // namespace app

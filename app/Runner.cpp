@@ -1,0 +1,240 @@
+#include "Runner.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "GameSetup.h"
+#include "Harness.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace app {
+
+const char* HelpText() {
+    return R"(farm-game: the farm driving game, headless, driven from the terminal.
+
+usage: farm-game [--fast] [--script FILE] [--scene NAME] [--frames N]
+                 [--assets DIR] [--data DIR] [--seed N] [--help]
+
+  --fast          run frames as fast as possible (game time still advances by
+                  the frame delta, so a script means the same in both modes);
+                  without it the loop runs in real time at the target frame rate
+  --script FILE   read commands from FILE instead of standard input
+  --scene NAME    start in scene NAME (a build-list scene, a file under
+                  assets/scenes, or a path to a scene file) instead of "Garage"
+  --frames N      stop after N frames
+  --assets DIR    the folder with scenes/ and prefabs/ (or $FARM_GAME_ASSETS)
+  --data DIR      the game's data folder (else $FARM_GAME_DATA, else
+                  $XDG_DATA_HOME/farm-game or ~/.local/share/farm-game)
+  --seed N        seed of the random source
+
+The visible UI (texts and buttons) is printed whenever it changes. Commands,
+one a line; '#' starts a comment:
+  wait SECONDS             run the loop that long in game frames
+  tap NAME                 click the button with that object name
+  press NAME               pointer down on it (held buttons)
+  release NAME             pointer up on it
+  key down KEY | key up KEY
+                           KEY: Up Down Left Right W A S D Space Shift Escape,
+                           or a letter
+  back                     the back key pressed and released
+  tilt X Y Z               the device acceleration
+  get KEY                  print the settings store's value of KEY (or absent)
+  state                    print one JSON line: scene, frame, time, timeScale...
+  quit                     end the run
+End of input also ends the run. An unknown command or a missing button is
+reported on standard error; the run goes on and the exit status is non-zero.
+)";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::ostream& err) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& target) {
+            if (i + 1 >= args.size()) {
+                err << "farm-game: " << a << " needs a value\n";
+                return false;
+            }
+            target = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--fast") {
+            o.fast = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) {
+                return std::nullopt;
+            }
+        } else if (a == "--scene") {
+            if (!value(o.scene)) {
+                return std::nullopt;
+            }
+        } else if (a == "--assets") {
+            if (!value(o.assets)) {
+                return std::nullopt;
+            }
+        } else if (a == "--data") {
+            if (!value(o.data)) {
+                return std::nullopt;
+            }
+        } else if (a == "--frames" || a == "--seed") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            try {
+                std::size_t used = 0;
+                const long long n = std::stoll(v, &used);
+                if (used != v.size() || n < 0) {
+                    throw std::invalid_argument(v);
+                }
+                if (a == "--frames") {
+                    o.frames = n;
+                } else {
+                    o.seed = static_cast<std::uint64_t>(n);
+                }
+            } catch (...) {
+                err << "farm-game: " << a << " expects a non-negative whole number, got '" << v
+                    << "'\n";
+                return std::nullopt;
+            }
+        } else {
+            err << "farm-game: unknown option '" << a << "' (try --help)\n";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+namespace {
+// Reads a line when one is ready within `timeoutMs` (real-time mode on a
+// terminal or pipe). Returns 1 for a line, 0 for none yet, -1 at the end.
+int PollLine(std::istream& in, int fd, int timeoutMs, std::string& line) {
+    if (in.rdbuf()->in_avail() <= 0) {
+        pollfd p{fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, timeoutMs);
+        if (r <= 0) {
+            return 0;
+        }
+    }
+    if (!std::getline(in, line)) {
+        return -1;
+    }
+    return 1;
+}
+} // namespace
+
+int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ostream& out,
+        std::ostream& err) {
+    if (!options.data.empty()) {
+        ::setenv("FARM_GAME_DATA", options.data.c_str(), 1);
+    }
+    RegisterGame();
+
+    engine::EngineOptions eo;
+    if (!options.assets.empty()) {
+        eo.assetDir = options.assets;
+    } else if (const char* a = std::getenv("FARM_GAME_ASSETS"); a != nullptr && *a != '\0') {
+        eo.assetDir = a;
+    }
+    eo.settings = std::make_unique<engine::Settings>(
+        engine::OpenSqliteSettingsBackend(engine::DataFolder() / engine::kSettingsFileName));
+    eo.seed = options.seed;
+    engine::Engine engine(std::move(eo));
+    Harness harness(engine, out, err);
+
+    std::ifstream scriptFile;
+    std::istream* in = &stdIn;
+    if (!options.script.empty()) {
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            err << "farm-game: cannot read script '" << options.script << "'\n";
+            return 2;
+        }
+        in = &scriptFile;
+    }
+    // Real-time play from a terminal or pipe keeps the game running while
+    // the player types; a script or --fast advances only through `wait`.
+    const bool live = !options.fast && options.script.empty();
+
+    engine.RunProcessStartHooks();
+    const std::string first = options.scene.empty()
+                                  ? (engine.buildList().empty() ? "" : engine.buildList()[0])
+                                  : options.scene;
+    if (!engine.LoadSceneNow(first)) {
+        err << "farm-game: scene '" << first << "' could not be loaded\n";
+        return 2;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto nextFrame = Clock::now();
+    bool running = true;
+    bool inputOpen = true;
+    auto frameLimitReached = [&] {
+        return options.frames >= 0 &&
+               engine.time().frameCount >= static_cast<std::uint64_t>(options.frames);
+    };
+    auto runFrame = [&] {
+        const float dt = engine.frameDelta();
+        engine.Frame(dt);
+        harness.PrintUiIfChanged();
+        if (!options.fast) {
+            nextFrame +=
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
+            const auto now = Clock::now();
+            if (nextFrame > now) {
+                std::this_thread::sleep_until(nextFrame);
+            } else if (now - nextFrame > std::chrono::milliseconds(250)) {
+                nextFrame = now; // fell far behind: do not race to catch up
+            }
+        }
+        return dt;
+    };
+    harness.PrintUiIfChanged();
+
+    while (running && !frameLimitReached()) {
+        if (harness.pendingWait() > 1e-9) {
+            harness.ConsumeWait(runFrame());
+            continue;
+        }
+        harness.ClearWait();
+        if (!inputOpen) {
+            break;
+        }
+        std::string line;
+        if (live) {
+            const auto now = Clock::now();
+            const int timeoutMs =
+                nextFrame > now
+                    ? static_cast<int>(
+                          std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - now)
+                              .count())
+                    : 0;
+            const int r =
+                PollLine(*in, inIsTerminal ? STDIN_FILENO : STDIN_FILENO, timeoutMs, line);
+            if (r < 0) {
+                inputOpen = false;
+                continue;
+            }
+            if (r == 0) {
+                runFrame();
+                continue;
+            }
+        } else if (!std::getline(*in, line)) {
+            inputOpen = false;
+            continue;
+        }
+        running = harness.Execute(line);
+        harness.PrintUiIfChanged();
+    }
+    return harness.errors() == 0 ? 0 : 1;
+}
+
+} // namespace app

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "Harness.h"
+#include "Runner.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSnapshot.h"
+#include "support/TestEngine.h"
+
+using namespace engine;
+using testing_support::Recorder;
+
+namespace {
+class HarnessTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        testing_support::RegisterTestComponents();
+        e = testing_support::MakeEngine();
+        h = std::make_unique<app::Harness>(*e, out, err);
+    }
+    // Runs lines as farm-game does: each wait runs frames.
+    void Run(const std::vector<std::string>& lines) {
+        for (const auto& l : lines) {
+            if (!h->Execute(l)) {
+                return;
+            }
+            while (h->pendingWait() > 1e-9) {
+                const float dt = e->frameDelta();
+                e->Frame(dt);
+                h->ConsumeWait(dt);
+            }
+            h->ClearWait();
+        }
+    }
+    std::ostringstream out, err;
+    std::unique_ptr<Engine> e;
+    std::unique_ptr<app::Harness> h;
+};
+} // namespace
+
+TEST_F(HarnessTest, CommandsDriveTheGame) {
+    ASSERT_TRUE(e->LoadSceneNow("tests/refs"));
+    auto* left = e->Find("Left")->GetComponent<Recorder>();
+    e->settings().SetInt("TimesLaunched", 3);
+    Run({"# a comment line", "tap PingButton   # and a trailing comment", "wait 0.5", "state",
+         "get TimesLaunched", "get Missing", "key down W", "wait 0.1", "tilt 0.5 0 -1",
+         "wait 0.02"});
+    EXPECT_EQ(left->pings, 1);
+    EXPECT_EQ(e->time().frameCount, 30u + 6u + 2u);
+    EXPECT_TRUE(e->input().GetKey("W"));
+    EXPECT_FLOAT_EQ(e->input().acceleration().x, 0.5f);
+    const std::string o = out.str();
+    EXPECT_NE(o.find("\"scene\":\"refs\""), std::string::npos) << o;
+    EXPECT_NE(o.find("\"frame\":30"), std::string::npos) << o;
+    EXPECT_NE(o.find("\"timeScale\":1.0"), std::string::npos) << o;
+    EXPECT_NE(o.find("TimesLaunched = 3"), std::string::npos) << o;
+    EXPECT_NE(o.find("Missing = absent"), std::string::npos) << o;
+    EXPECT_EQ(h->errors(), 0) << err.str();
+}
+
+TEST_F(HarnessTest, ErrorsAreReportedAndTheRunGoesOn) {
+    ASSERT_TRUE(e->LoadSceneNow("tests/refs"));
+    e->Find("PingButton")->SetActive(false);
+    Run({"jump", "tap Nobody", "tap PingButton", "release PingButton", "wait soon",
+         "key down Banana", "tilt 1 2", "state"});
+    EXPECT_EQ(h->errors(), 7);
+    const std::string er = err.str();
+    EXPECT_NE(er.find("unknown command 'jump'"), std::string::npos);
+    EXPECT_NE(er.find("no button named 'Nobody'"), std::string::npos);
+    EXPECT_NE(er.find("button 'PingButton' is hidden or not interactable"), std::string::npos);
+    EXPECT_NE(out.str().find("\"scene\""), std::string::npos); // state still ran
+}
+
+TEST_F(HarnessTest, HeldButtonsAndTheBackKey) {
+    ASSERT_TRUE(e->LoadSceneNow("tests/refs"));
+    struct BackWatcher : Component {
+        int backs = 0;
+        void Update() override {
+            if (engine().input().BackReleased()) {
+                ++backs;
+            }
+        }
+    };
+    auto& w = e->CreateObject("Watcher").AddComponent<BackWatcher>();
+    auto* button = ui::FindButton(*e, "PingButton");
+    Run({"press PingButton", "wait 0.1"});
+    EXPECT_TRUE(button->held());
+    Run({"release PingButton", "back", "wait 0.1", "back", "wait 0.1"});
+    EXPECT_FALSE(button->held());
+    EXPECT_EQ(w.backs, 2); // one event per release
+}
+
+TEST_F(HarnessTest, VisibleUiIsPrintedWhenItChanges) {
+    ASSERT_TRUE(e->LoadSceneNow("tests/refs"));
+    h->PrintUiIfChanged();
+    h->PrintUiIfChanged();
+    std::string o = out.str();
+    EXPECT_NE(o.find("button PingButton \"PING\""), std::string::npos) << o;
+    EXPECT_EQ(o.find("--- refs", 5), std::string::npos) << "printed once while unchanged";
+    e->Find("PingLabel")->GetComponent<ui::Text>()->text = "PONG";
+    h->PrintUiIfChanged();
+    EXPECT_NE(out.str().find("button PingButton \"PONG\""), std::string::npos);
+}
+
+namespace {
+struct Process {
+    int status = -1;
+    std::string out;
+};
+
+Process RunGame(const std::string& args, const std::string& data) {
+    const std::string cmd = "FARM_GAME_DATA='" + data + "' '" FARM_GAME_BINARY "' " + args;
+    Process p;
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (f == nullptr) {
+        return p;
+    }
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+        p.out.append(buf.data(), n);
+    }
+    const int rc = ::pclose(f);
+    p.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return p;
+}
+} // namespace
+
+// The real executable on the real scene files, as a person would run it.
+TEST(FarmGameExecutable, ScriptedRunOfTheMenuScene) {
+    const std::string data = ::testing::TempDir() + "farm-game-e2e-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const std::string script = data + ".script";
+    std::ofstream(script) << "state\nwait 1.5\nstate\nget TimesLaunched\nquit\nstate\n";
+
+    Process p = RunGame("--fast --script '" + script + "' 2>/dev/null", data);
+    EXPECT_EQ(p.status, 0) << p.out;
+    EXPECT_NE(p.out.find("text Title: \"FARM GAME\""), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("{\"frame\":90,"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("\"scene\":\"Garage\""), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("TimesLaunched = absent"), std::string::npos) << p.out;
+    // Nothing after quit ran: two state lines only.
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = p.out.find("{\"frame\"", at)) != std::string::npos; ++at) {
+        ++count;
+    }
+    EXPECT_EQ(count, 2u);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data) / "settings.db"));
+
+    // Errors give a non-zero exit status; --frames stops the run.
+    p = RunGame("--fast --frames 5 --scene Desert 2>&1 <<'EOF'\nbogus\nwait 10\nstate\nEOF", data);
+    EXPECT_EQ(p.status, 1) << p.out;
+    EXPECT_NE(p.out.find("unknown command 'bogus'"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("--- Desert"), std::string::npos) << p.out;
+
+    p = RunGame("--scene Nowhere --fast 2>&1 </dev/null", data);
+    EXPECT_EQ(p.status, 2) << p.out;
+    p = RunGame("--help", data);
+    EXPECT_EQ(p.status, 0);
+    EXPECT_NE(p.out.find("tap NAME"), std::string::npos);
+    p = RunGame("--frobnicate 2>&1", data);
+    EXPECT_EQ(p.status, 2);
+
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(script);
+}

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/TestEngine.h"
+
+using namespace engine;
+using testing_support::Recorder;
+
+class ObjectTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        testing_support::RegisterTestComponents();
+        e = testing_support::MakeEngine();
+    }
+    std::unique_ptr<Engine> e;
+};
+
+TEST_F(ObjectTest, HandlesReadAsAbsentOnceDestroyedAndNeverResurrect) {
+    GameObject& a = e->CreateObject("A");
+    Recorder& r = a.AddComponent<Recorder>();
+    const ObjectRef objRef(a);
+    const Ref<Recorder> compRef(r);
+    e->Destroy(&a);
+    EXPECT_TRUE(objRef.alive()); // deferred to the end of the frame
+    EXPECT_TRUE(a.destroying());
+    e->Frame();
+    EXPECT_FALSE(objRef.alive());
+    EXPECT_FALSE(compRef.alive());
+    // The freed slot is reused; the old handles still read as absent.
+    GameObject& b = e->CreateObject("B");
+    b.AddComponent<Recorder>();
+    EXPECT_EQ(b.id().index, objRef.id().index);
+    EXPECT_FALSE(objRef.alive());
+    EXPECT_FALSE(compRef.alive());
+    // A new engine does not resolve handles of an old one.
+    const ObjectRef bRef(b);
+    e.reset();
+    e = testing_support::MakeEngine();
+    e->CreateObject("C");
+    EXPECT_FALSE(bRef.alive());
+}
+
+TEST_F(ObjectTest, DestroyingAComponentKeepsItsObject) {
+    GameObject& a = e->CreateObject("A");
+    Recorder& r = a.AddComponent<Recorder>();
+    const Ref<Recorder> ref(r);
+    e->Destroy(&r);
+    EXPECT_EQ(a.GetComponent<Recorder>(), nullptr);
+    e->Frame();
+    EXPECT_FALSE(ref.alive());
+    EXPECT_NE(e->Find("A"), nullptr);
+}
+
+TEST_F(ObjectTest, FindTable) {
+    GameObject& first = e->CreateObject("Twin");
+    GameObject& second = e->CreateObject("Twin");
+    GameObject& hidden = e->CreateObject("Hidden");
+    GameObject& panel = e->CreateObject("Panel");
+    GameObject& inner = e->CreateObject("Inner");
+    GameObject& leaf = e->CreateObject("Leaf");
+    inner.SetParent(&panel);
+    leaf.SetParent(&inner);
+    hidden.SetActive(false);
+    inner.SetActive(false);
+
+    EXPECT_EQ(e->Find("Twin"), &first) << "scene order, first match";
+    EXPECT_EQ(e->Find("Hidden"), nullptr) << "active objects only";
+    EXPECT_EQ(e->Find("Leaf"), nullptr) << "inactive in hierarchy";
+    EXPECT_EQ(panel.Find("Inner/Leaf"), &leaf) << "a path finds inactive children";
+    EXPECT_EQ(panel.Find("Inner"), &inner);
+    EXPECT_EQ(panel.Find("Leaf"), nullptr) << "direct children only, by path";
+    EXPECT_EQ(panel.Find("Inner/Nope"), nullptr);
+    e->Destroy(&first);
+    EXPECT_EQ(e->Find("Twin"), &second) << "a destroyed object is not found";
+
+    first.AddComponent<Recorder>();
+    hidden.AddComponent<Recorder>();
+    second.AddComponent<Recorder>();
+    EXPECT_EQ(e->FindObjectsOfType<Recorder>().size(), 1u);
+    EXPECT_EQ(e->FindObjectsOfType<Recorder>(true).size(), 2u);
+}
+
+TEST_F(ObjectTest, InstantiateCopiesTheHierarchyAndRemapsInnerReferences) {
+    GameObject& tmpl = e->CreateObject("Coin");
+    GameObject& shine = e->CreateObject("Shine");
+    GameObject& outside = e->CreateObject("Outside");
+    shine.SetParent(&tmpl);
+    Recorder& r = tmpl.AddComponent<Recorder>();
+    r.label = "coin";
+    r.other = ObjectRef(shine);
+    Recorder& sr = shine.AddComponent<Recorder>();
+    r.peer = Ref<Recorder>(sr);
+    sr.other = ObjectRef(outside);
+    tmpl.transform().SetPosition({1, 2, 3});
+    tmpl.SetActive(false);
+
+    GameObject& copy = e->Instantiate(tmpl);
+    EXPECT_EQ(copy.name(), "Coin(Clone)");
+    EXPECT_FALSE(copy.activeSelf());
+    EXPECT_EQ(copy.transform().position(), Vec3(1, 2, 3));
+    GameObject* copyShine = copy.Find("Shine");
+    ASSERT_NE(copyShine, nullptr);
+    auto* cr = copy.GetComponent<Recorder>();
+    ASSERT_NE(cr, nullptr);
+    EXPECT_EQ(cr->label, "coin");
+    EXPECT_EQ(cr->other.get(), copyShine);
+    EXPECT_EQ(cr->peer.get(), copyShine->GetComponent<Recorder>());
+    EXPECT_EQ(copyShine->GetComponent<Recorder>()->other.get(), &outside);
+
+    testing_support::Calls().clear();
+    copy.SetActive(true);
+    EXPECT_EQ(
+        testing_support::Calls(),
+        (std::vector<std::string>{"coin.Awake", "coin.OnEnable", "Shine.Awake", "Shine.OnEnable"}));
+    testing_support::Calls().clear();
+}
+
+TEST_F(ObjectTest, LayersTagsAndKeptFlag) {
+    GameObject& o = e->CreateObject("Farmer");
+    o.SetLayer(24);
+    o.SetTag("bike");
+    EXPECT_EQ(o.layer(), 24);
+    EXPECT_TRUE(o.CompareTag("bike"));
+    o.SetLayer(99);
+    EXPECT_EQ(o.layer(), 31);
+    GameObject& child = e->CreateObject("Child");
+    child.SetParent(&o);
+    e->DontDestroyOnLoad(child); // keeps the root, with its children
+    EXPECT_TRUE(o.keptAcrossScenes());
+    EXPECT_TRUE(child.keptAcrossScenes());
+    ASSERT_TRUE(e->LoadSceneNow("tests/other"));
+    EXPECT_EQ(e->Find("Farmer"), &o);
+}
+
+TEST(Events, SnapshotGuardsAndThreads) {
+    LogCapture log;
+    Event<int> ev("TestEvent");
+    std::vector<std::string> seen;
+    const int keyA = 0, keyB = 0;
+    ev.Add([&](int v) { seen.push_back("a" + std::to_string(v)); }, &keyA);
+    ev.Add([&](int) { throw std::runtime_error("handler failed"); });
+    HandlerId late = 0;
+    ev.Add(
+        [&](int v) {
+            seen.push_back("b" + std::to_string(v));
+            // Added during a raise: not called until the next raise.
+            late = ev.Add([&](int w) { seen.push_back("late" + std::to_string(w)); });
+        },
+        &keyB);
+    ev.Raise(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "b1"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "TestEvent: std::runtime_error: handler failed"));
+    seen.clear();
+    EXPECT_TRUE(ev.RemoveKey(&keyB));
+    EXPECT_TRUE(ev.Remove(late));
+    EXPECT_FALSE(ev.Remove(late));
+    ev.Raise(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a2"}));
+
+    // Adds and removes from other threads while the main thread raises.
+    Event<> busy("busy");
+    std::atomic<int> calls{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 500; ++i) {
+                const HandlerId id = busy.Add([&] { ++calls; });
+                busy.Remove(id);
+            }
+        });
+    }
+    for (int i = 0; i < 500; ++i) {
+        busy.Raise();
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(busy.Count(), 0u);
+}
+
+TEST(MathTest, EulerConventionTable) {
+    struct Case {
+        Vec3 euler;
+        Vec3 input;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {{0, 90, 0}, Vec3::forward(), Vec3::right()}, // yaw right
+        {{90, 0, 0}, Vec3::forward(), Vec3::down()},  // pitch down
+        {{0, 0, 90}, Vec3::right(), Vec3::up()},      // roll
+        {{90, 90, 0}, Vec3::up(), Vec3::right()},     // pitch first, then yaw
+        {{0, 90, 90}, Vec3::right(), Vec3::up()},     // roll first, then yaw
+        {{30, -45, 10}, Vec3::zero(), Vec3::zero()},
+    };
+    for (const Case& c : cases) {
+        const Vec3 got = Quat::Euler(c.euler) * c.input;
+        EXPECT_NEAR(got.x, c.expected.x, 1e-5);
+        EXPECT_NEAR(got.y, c.expected.y, 1e-5);
+        EXPECT_NEAR(got.z, c.expected.z, 1e-5);
+    }
+    // Read back in 0..360.
+    const Vec3 back[] = {{10, 20, 30}, {350, 340, 330}, {-10, -20, -30}, {80, 200, 5}, {0, 0, 0}};
+    for (const Vec3& v : back) {
+        const Vec3 e = Quat::Euler(v).eulerAngles();
+        const Vec3 want{Mathf::WrapAngle360(v.x), Mathf::WrapAngle360(v.y),
+                        Mathf::WrapAngle360(v.z)};
+        for (int i = 0; i < 3; ++i) {
+            const float g = i == 0 ? e.x : (i == 1 ? e.y : e.z);
+            const float w = i == 0 ? want.x : (i == 1 ? want.y : want.z);
+            EXPECT_GE(g, 0.0f);
+            EXPECT_LT(g, 360.0f);
+            EXPECT_NEAR(Mathf::DeltaAngle(g, w), 0.0f, 1e-3) << v.x << "," << v.y << "," << v.z;
+        }
+    }
+    EXPECT_FLOAT_EQ(Mathf::WrapAngle180(290), -70);
+    EXPECT_FLOAT_EQ(Mathf::MoveTowards(0.95f, 1.0f, 0.07f), 1.0f);
+    EXPECT_FLOAT_EQ(Mathf::MoveTowards(0.5f, 0.0f, 0.1f), 0.4f);
+}
+
+TEST_F(ObjectTest, TransformWorldAndLocal) {
+    GameObject& parent = e->CreateObject("P");
+    GameObject& child = e->CreateObject("C");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetEulerAngles({0, 90, 0});
+    parent.transform().SetLocalScale({2, 2, 2});
+    child.transform().SetPosition({10, 0, 4});
+    child.SetParent(&parent); // keeps its world pose
+    EXPECT_NEAR(child.transform().position().z, 4, 1e-5);
+    EXPECT_NEAR(child.transform().localPosition().x, -2, 1e-5); // 4 / scale 2, turned
+    child.SetParent(nullptr, false);
+    EXPECT_NEAR(child.transform().position().x, -2, 1e-5);
+    const Vec3 p =
+        parent.transform().InverseTransformPoint(parent.transform().TransformPoint({1, 2, 3}));
+    EXPECT_NEAR(p.x, 1, 1e-5);
+    EXPECT_NEAR(p.y, 2, 1e-5);
+    EXPECT_NEAR(p.z, 3, 1e-5);
+}

@@ -1,0 +1,17 @@
+#include "support/TestEngine.h"
+
+#include "engine/ui/UiSnapshot.h"
+
+namespace testing_support {
+
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void RegisterTestComponents() {
+    engine::RegisterComponent<Recorder>();
+    engine::ui::RegisterUiComponents();
+}
+
+} // namespace testing_support
