@@ -199,7 +199,7 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
     };
     harness.PrintUiIfChanged();
 
-    while (running && !frameLimitReached()) {
+    while (running && !frameLimitReached() && !engine.quitRequested()) {
         if (harness.pendingWait() > 1e-9) {
             harness.ConsumeWait(runFrame());
             continue;

@@ -3,7 +3,7 @@
 # runs apt-get as root or through sudo.
 FARM_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libbullet-dev libsqlite3-dev nlohmann-json3-dev
+  libbullet-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

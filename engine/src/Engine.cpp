@@ -332,6 +332,9 @@ void Engine::EnableComponent(Component& c) {
     }
     c.inActiveSet_ = true;
     Guard(Where(c, "OnEnable"), [&c] { c.OnEnable(); });
+    for (auto& [type, system] : systems_) {
+        Guard("system ComponentEnabledChanged", [&] { system->ComponentEnabledChanged(c, true); });
+    }
     if (!c.started_ && !c.pendingStart_ && !c.destroyed_) {
         c.pendingStart_ = true;
         pendingStarts_.push_back(c.id_);
@@ -344,6 +347,9 @@ void Engine::DisableComponent(Component& c) {
     }
     c.inActiveSet_ = false;
     Guard(Where(c, "OnDisable"), [&c] { c.OnDisable(); });
+    for (auto& [type, system] : systems_) {
+        Guard("system ComponentEnabledChanged", [&] { system->ComponentEnabledChanged(c, false); });
+    }
 }
 
 void Engine::SetComponentEnabled(Component& c, bool enabled) {
@@ -613,6 +619,9 @@ void Engine::DestroyTree(GameObject& root) {
 }
 
 void Engine::FreeComponent(Component& c) {
+    for (auto& [type, system] : systems_) {
+        Guard("system ComponentDestroyed", [&] { system->ComponentDestroyed(c); });
+    }
     StopTasksOf(c);
     for (auto& inv : invokes_) {
         if (inv.owner == c.id_) {

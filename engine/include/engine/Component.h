@@ -25,6 +25,8 @@
 namespace engine {
 
 class ComponentType;
+class Collider;
+struct Collision;
 
 enum PassBits : std::uint8_t {
     kPassFixedUpdate = 1,
@@ -49,6 +51,14 @@ public:
     virtual void LateUpdate() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnDestroy() {}
+    // Contacts and trigger volumes (from the physics system), delivered to the
+    // components on the collider's object and on its body's object.
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform(); }

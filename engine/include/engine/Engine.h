@@ -66,6 +66,10 @@ public:
     virtual void EndFrame() {}
     // Called for each object just before it is freed.
     virtual void ObjectDestroyed(GameObject& /*object*/) {}
+    // A component stopped or started being enabled and active (OnDisable /
+    // OnEnable ran), or is about to be freed.
+    virtual void ComponentEnabledChanged(Component& /*component*/, bool /*enabled*/) {}
+    virtual void ComponentDestroyed(Component& /*component*/) {}
 };
 
 struct EngineOptions {
@@ -152,6 +156,12 @@ public:
 
     template <class S> S& AddSystem(std::unique_ptr<S> system);
     template <class S> S* GetSystem() const;
+    // The system of type S, created (default-constructed) on first use.
+    template <class S> S& GetOrAddSystem();
+
+    // The application asked to quit (the executable ends its loop).
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     // ---- Used by components (through Component's members)
     TaskRef StartTask(Component& owner, Task task);
@@ -254,6 +264,7 @@ private:
 
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
     Engine* previous_ = nullptr;
+    bool quitRequested_ = false;
 };
 
 // ---- Static access for game code (through the current engine)
@@ -273,6 +284,7 @@ std::uint64_t frameCount();
 namespace Application {
 int targetFrameRate();
 void SetTargetFrameRate(int fps);
+void Quit();
 } // namespace Application
 
 namespace SceneManager {
@@ -388,6 +400,13 @@ template <class S> S& Engine::AddSystem(std::unique_ptr<S> system) {
     S& ref = *system;
     systems_.emplace_back(std::type_index(typeid(S)), std::move(system));
     return ref;
+}
+
+template <class S> S& Engine::GetOrAddSystem() {
+    if (S* s = GetSystem<S>()) {
+        return *s;
+    }
+    return AddSystem(std::make_unique<S>());
 }
 
 template <class S> S* Engine::GetSystem() const {
