@@ -315,6 +315,10 @@ void SceneLoader::Discard(std::vector<GameObject*>& built) {
 
 void SceneLoader::Activate(const std::vector<GameObject*>& built) {
     std::vector<ObjectId> ids;
+    std::uint64_t firstSeq = ~0ULL;
+    for (GameObject* o : built) {
+        firstSeq = std::min(firstSeq, o->sequence_);
+    }
     for (GameObject* o : built) {
         o->loading_ = false;
         o->scene_ = engine_.sceneHandle_;
@@ -325,8 +329,8 @@ void SceneLoader::Activate(const std::vector<GameObject*>& built) {
     std::vector<GameObject*> on, off;
     for (GameObject* o : built) {
         GameObject* p = o->parent();
-        const bool builtParent =
-            p != nullptr && std::find(built.begin(), built.end(), p) != built.end();
+        // Objects below a built parent are reached through that parent.
+        const bool builtParent = p != nullptr && p->sequence_ >= firstSeq;
         if (!builtParent) {
             engine_.RecomputeActive(*o, p == nullptr || p->activeInHierarchy(), on, off);
         }

@@ -465,7 +465,9 @@ fs::path MoveAside(const fs::path& file, std::string& error) {
         return false;
     };
     for (int n = 1; taken(target); ++n) {
-        target = WithSuffix(base, ("-" + std::to_string(n)).c_str());
+        std::string suffix = "-";
+        suffix += std::to_string(n);
+        target = WithSuffix(base, suffix.c_str());
     }
 
     std::error_code ec;
