@@ -1,5 +1,6 @@
 #include "support/TestEngine.h"
 
+#include "GameSetup.h"
 #include "engine/ui/UiSnapshot.h"
 
 namespace testing_support {
@@ -11,6 +12,7 @@ std::vector<std::string>& Calls() {
 
 void RegisterTestComponents() {
     engine::RegisterComponent<Recorder>();
+    app::RegisterGame(); // every game and engine component type
     engine::ui::RegisterUiComponents();
 }
 

@@ -234,3 +234,6 @@ template <class T> void RegisterComponent() {
 }
 
 } // namespace engine
+
+// Every type that describes its fields needs the codecs of those fields.
+#include "engine/FieldCodecs.h"
