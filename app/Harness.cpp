@@ -1,11 +1,16 @@
 #include "Harness.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiSnapshot.h"
 
 namespace app {
@@ -38,6 +43,37 @@ bool ParseNumber(const std::string& s, double& out) {
     } catch (...) {
         return false;
     }
+}
+
+// Joins the parts (appending: no temporaries built from a literal).
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts) {
+        out += p;
+    }
+    return out;
+}
+
+// Parses the last `count` words as numbers; the words between the command
+// and them form the object name. False when a word is not a number.
+bool NameAndNumbers(const std::vector<std::string>& w, std::size_t count, std::string& name,
+                    std::vector<float>& numbers) {
+    name.clear();
+    numbers.clear();
+    for (std::size_t i = 1; i + count < w.size(); ++i) {
+        if (!name.empty()) {
+            name += ' ';
+        }
+        name += w[i];
+    }
+    for (std::size_t i = w.size() - count; i < w.size(); ++i) {
+        double v = 0;
+        if (!ParseNumber(w[i], v)) {
+            return false;
+        }
+        numbers.push_back(static_cast<float>(v));
+    }
+    return true;
 }
 } // namespace
 
@@ -132,6 +168,14 @@ bool Harness::Execute(const std::string& rawLine) {
             name.pop_back();
         }
         engine::ui::Button* b = engine::ui::FindButton(engine_, name);
+        if (b == nullptr && cmd == "tap") {
+            if (engine::ui::Toggle* t = engine::ui::FindToggle(engine_, name)) {
+                if (!t->Click()) {
+                    Error(Cat({"tap: toggle '", name, "' is hidden or not interactable"}));
+                }
+                return true;
+            }
+        }
         if (b == nullptr) {
             Error(cmd + ": no button named '" + name + "'");
             return true;
@@ -151,6 +195,70 @@ bool Harness::Execute(const std::string& rawLine) {
                 Error(cmd + ": button '" + name + "' is hidden or not interactable");
             }
         }
+        return true;
+    }
+    if (cmd == "slide" || cmd == "stick") {
+        const bool slide = cmd == "slide";
+        const std::size_t count = slide ? 1 : 2;
+        const char* usage = slide ? "usage: slide NAME VALUE" : "usage: stick NAME X Y";
+        std::string name;
+        std::vector<float> v;
+        if (w.size() < count + 2) {
+            Error(usage);
+            return true;
+        }
+        if (!NameAndNumbers(w, count, name, v)) {
+            Error(Cat({cmd, slide ? ": expected a number" : ": expected two numbers"}));
+            return true;
+        }
+        if (slide) {
+            engine::ui::Slider* s = engine::ui::FindSlider(engine_, name);
+            if (s == nullptr) {
+                Error(Cat({"slide: no slider named '", name, "'"}));
+            } else if (!s->Slide(v[0])) {
+                Error(Cat({"slide: slider '", name, "' is hidden or not interactable"}));
+            }
+        } else {
+            engine::ui::Joystick* j = engine::ui::FindJoystick(engine_, name);
+            if (j == nullptr) {
+                Error(Cat({"stick: no joystick named '", name, "'"}));
+            } else if (!j->Touch({v[0], v[1]})) {
+                Error(Cat({"stick: joystick '", name, "' is hidden"}));
+            }
+        }
+        return true;
+    }
+    if (cmd == "touch" || cmd == "drag") {
+        const bool touch = cmd == "touch";
+        double x = 0, y = 0;
+        if (!needArgs(2, touch ? "touch X Y" : "drag DX DY")) {
+            return true;
+        }
+        if (!ParseNumber(w[1], x) || !ParseNumber(w[2], y)) {
+            Error(Cat({cmd, ": expected two numbers"}));
+            return true;
+        }
+        const engine::Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+        if (touch) {
+            engine_.input().QueuePointerDown(p);
+            pointerDown_ = true;
+        } else if (!pointerDown_) {
+            Error("drag: no touch is down (touch X Y first)");
+        } else {
+            engine_.input().QueuePointerDrag(p);
+        }
+        return true;
+    }
+    if (cmd == "lift") {
+        if (!needArgs(0, "lift")) {
+            return true;
+        }
+        if (!pointerDown_) {
+            Error("lift: no touch is down");
+            return true;
+        }
+        engine_.input().QueuePointerUp();
+        pointerDown_ = false;
         return true;
     }
     if (cmd == "key") {

@@ -3,8 +3,11 @@
 // UI when it changes, and carries out commands, one a line ('#' starts a
 // comment):
 //   wait SECONDS          run the loop that long in game frames
-//   tap NAME              click the button with that object name
+//   tap NAME              click the button with that object name (a toggle: flip it)
 //   press NAME / release NAME   pointer down / up on it (held buttons)
+//   slide NAME VALUE      move the slider with that object name to VALUE
+//   stick NAME X Y        hold the joystick with that object name at X Y (0 0 lets go)
+//   touch X Y / drag DX DY / lift   the primary pointer: down at X Y, moved, lifted
 //   key down KEY / key up KEY   KEY: Up Down Left Right W A S D Space Shift Escape or a letter
 //   back                  the back key pressed and released
 //   tilt X Y Z            the device acceleration
@@ -53,6 +56,7 @@ private:
     bool printedUi_ = false;
     double waitLeft_ = 0;
     int errors_ = 0;
+    bool pointerDown_ = false; // the harness's touch is down
 };
 
 } // namespace app

@@ -10,7 +10,10 @@
 #include "Harness.h"
 #include "Runner.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiSnapshot.h"
 #include "support/TestEngine.h"
 
@@ -109,6 +112,79 @@ TEST_F(HarnessTest, VisibleUiIsPrintedWhenItChanges) {
     EXPECT_NE(out.str().find("button PingButton \"PONG\""), std::string::npos);
 }
 
+TEST_F(HarnessTest, TogglesSlidersJoysticksAndThePointer) {
+    ASSERT_TRUE(e->LoadSceneNow("tests/ui/controls"));
+    h->PrintUiIfChanged();
+    std::string o = out.str();
+    for (const char* line : {"text Title: \"<b>CONTROLS</b>\"", "button OkButton \"OK\"",
+                             "button Brake Pedal \"\"", "toggle MusicToggle \"Music\" off",
+                             "slider Volume 5 (0..10)", "joystick MoveStick 0 0"}) {
+        EXPECT_NE(o.find(line), std::string::npos) << line << "\n" << o;
+    }
+    EXPECT_EQ(o.find("Hidden"), std::string::npos) << "hidden widgets are not listed\n" << o;
+
+    auto* music = ui::FindToggle(*e, "MusicToggle");
+    auto* volume = ui::FindSlider(*e, "Volume");
+    auto* stick = ui::FindJoystick(*e, "MoveStick");
+    Run({"tap MusicToggle", "slide Volume 7.6", "stick MoveStick 0.5 1", "press Brake Pedal",
+         "touch 10 20", "wait 0.01", "drag 3 4", "wait 0.01"}); // one frame each
+    EXPECT_TRUE(music->isOn());
+    EXPECT_FLOAT_EQ(volume->value(), 8) << "whole numbers";
+    EXPECT_NEAR(stick->Horizontal(), 0.4472136f, 1e-5) << "kept within the unit circle";
+    EXPECT_NEAR(stick->Vertical(), 0.8944272f, 1e-5);
+    EXPECT_TRUE(ui::FindButton(*e, "Brake Pedal")->held());
+    EXPECT_TRUE(e->input().pointerHeld());
+    EXPECT_EQ(e->input().pointerPosition(), (Vec2{13, 24}));
+    EXPECT_EQ(e->input().pointerDelta(), (Vec2{3, 4}));
+
+    h->PrintUiIfChanged();
+    o = out.str();
+    EXPECT_NE(o.find("toggle MusicToggle \"Music\" on"), std::string::npos) << o;
+    EXPECT_NE(o.find("slider Volume 8 (0..10)"), std::string::npos) << o;
+    EXPECT_NE(o.find("joystick MoveStick 0.447 0.894"), std::string::npos) << o;
+
+    Run({"tap MusicToggle", "stick MoveStick 0 0", "lift", "wait 0.02"});
+    EXPECT_FALSE(music->isOn());
+    EXPECT_FALSE(stick->held());
+    EXPECT_EQ(stick->value(), (Vec2{0, 0}));
+    EXPECT_FALSE(e->input().pointerHeld());
+    EXPECT_EQ(h->errors(), 0) << err.str();
+}
+
+TEST_F(HarnessTest, WidgetCommandErrorsAreReported) {
+    ASSERT_TRUE(e->LoadSceneNow("tests/ui/controls"));
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"slide Volume loud", "slide: expected a number"},
+        {"slide Volume", "usage: slide NAME VALUE"},
+        {"slide Nobody 1", "no slider named 'Nobody'"},
+        {"slide HiddenSlider 1", "slider 'HiddenSlider' is hidden or not interactable"},
+        {"stick MoveStick 1", "usage: stick NAME X Y"},
+        {"stick MoveStick 1 up", "stick: expected two numbers"},
+        {"stick Nobody 0 0", "no joystick named 'Nobody'"},
+        {"stick HiddenStick 1 0", "joystick 'HiddenStick' is hidden"},
+        {"tap HiddenToggle", "toggle 'HiddenToggle' is hidden or not interactable"},
+        {"press MusicToggle", "no button named 'MusicToggle'"},
+        {"drag 1 1", "drag: no touch is down"},
+        {"lift", "lift: no touch is down"},
+        {"touch 1", "usage: touch X Y"},
+        {"touch 1 nan", "touch: expected two numbers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int before = h->errors();
+        err.str("");
+        Run({c.line});
+        EXPECT_EQ(h->errors(), before + 1);
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(e->input().pointerHeld());
+    EXPECT_FLOAT_EQ(ui::FindSlider(*e, "Volume")->value(), 5);
+}
+
 namespace {
 struct Process {
     int status = -1;
@@ -168,6 +244,24 @@ TEST(FarmGameExecutable, ScriptedRunOfTheMenuScene) {
     p = RunGame("--frobnicate 2>&1", data);
     EXPECT_EQ(p.status, 2);
 
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(script);
+}
+
+// The terminal front end on the widget scene, through the real executable.
+TEST(FarmGameExecutable, ScriptedRunOfTheWidgetScene) {
+    const std::string data = ::testing::TempDir() + "farm-game-ui-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const std::string script = data + ".script";
+    std::ofstream(script) << "tap MusicToggle\nslide Volume 2\nstick MoveStick -1 0\nwait 0.1\n"
+                             "slide HiddenSlider 1\n";
+    const std::string scene = testing_support::AssetDir().string() + "/tests/ui/controls.json";
+    Process p = RunGame("--fast --scene '" + scene + "' --script '" + script + "' 2>&1", data);
+    EXPECT_EQ(p.status, 1) << "the hidden slider is an error\n" << p.out;
+    EXPECT_NE(p.out.find("toggle MusicToggle \"Music\" on"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("slider Volume 2 (0..10)"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("joystick MoveStick -1 0"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("slider 'HiddenSlider' is hidden"), std::string::npos) << p.out;
     std::filesystem::remove_all(data);
     std::filesystem::remove(script);
 }

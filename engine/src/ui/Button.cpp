@@ -1,12 +1,24 @@
 #include "engine/ui/Button.h"
 
+#include "Widgets.h"
 #include "engine/Engine.h"
 #include "engine/ui/Text.h"
 
 namespace engine::ui {
 
+namespace detail {
+std::string FirstText(const Component& c) {
+    for (Text* t : c.gameObject().GetComponentsInChildren<Text>(false)) {
+        if (t->enabled()) {
+            return t->text;
+        }
+    }
+    return {};
+}
+} // namespace detail
+
 bool Button::Clickable() const {
-    return interactable && enabled() && !destroyed() && gameObject().activeInHierarchy();
+    return detail::Reachable(*this, interactable);
 }
 
 bool Button::Click() {
@@ -52,12 +64,7 @@ void Button::OnDisable() {
 }
 
 std::string Button::Label() const {
-    for (Text* t : gameObject().GetComponentsInChildren<Text>(false)) {
-        if (t->enabled()) {
-            return t->text;
-        }
-    }
-    return {};
+    return detail::FirstText(*this);
 }
 
 } // namespace engine::ui

@@ -1,8 +1,19 @@
 #include "engine/ui/UiSnapshot.h"
 
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <unordered_set>
+
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace engine::ui {
 
@@ -10,50 +21,161 @@ namespace {
 std::string Quoted(const std::string& s) {
     return Json(s).dump();
 }
+
+template <class T> T* Shown(const GameObject& o) {
+    T* c = o.GetComponent<T>();
+    return c != nullptr && c->enabled() ? c : nullptr;
+}
+
+// A text is a widget's label when an enabled button or toggle sits on its
+// object or above it.
+bool IsLabel(const GameObject& o) {
+    for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
+        if (Shown<Button>(*p) != nullptr || Shown<Toggle>(*p) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Describe(const GameObject& o, std::vector<std::string>& lines) {
+    const std::string& name = o.name();
+    if (auto* b = Shown<Button>(o)) {
+        std::string line = "button " + name + " " + Quoted(b->Label());
+        if (!b->interactable) {
+            line += " (not interactable)";
+        }
+        lines.push_back(line);
+    }
+    if (auto* t = Shown<Toggle>(o)) {
+        std::string line = "toggle ";
+        line += name;
+        line += " ";
+        line += Quoted(t->Label());
+        line += t->isOn() ? " on" : " off";
+        if (!t->interactable) {
+            line += " (not interactable)";
+        }
+        lines.push_back(line);
+    }
+    if (auto* s = Shown<Slider>(o)) {
+        std::string line = "slider ";
+        line += name;
+        line += " ";
+        line += FormatUiNumber(s->value());
+        line += " (";
+        line += FormatUiNumber(std::min(s->minValue, s->maxValue));
+        line += "..";
+        line += FormatUiNumber(std::max(s->minValue, s->maxValue));
+        line += ")";
+        if (!s->interactable) {
+            line += " (not interactable)";
+        }
+        lines.push_back(line);
+    }
+    if (auto* j = Shown<Joystick>(o)) {
+        std::string line = "joystick ";
+        line += name;
+        line += " ";
+        line += FormatUiNumber(j->Horizontal());
+        line += " ";
+        line += FormatUiNumber(j->Vertical());
+        lines.push_back(line);
+    }
+    if (auto* t = Shown<Text>(o); t != nullptr && !IsLabel(o)) {
+        lines.push_back("text " + name + ": " + Quoted(t->text));
+    }
+}
+
+void Walk(const GameObject& o, const std::unordered_set<const GameObject*>& live,
+          std::vector<std::string>& lines) {
+    Describe(o, lines);
+    for (const GameObject* c : o.children()) {
+        if (c != nullptr && live.count(c) != 0) {
+            Walk(*c, live, lines);
+        }
+    }
+}
+
+Component* FindNamed(const Engine& engine, const std::string& name,
+                     const std::function<Component*(const GameObject&)>& get) {
+    Component* inactive = nullptr;
+    for (GameObject* o : engine.AllObjects(true)) {
+        if (o->name() != name) {
+            continue;
+        }
+        if (Component* c = get(*o)) {
+            if (o->activeInHierarchy()) {
+                return c;
+            }
+            if (inactive == nullptr) {
+                inactive = c;
+            }
+        }
+    }
+    return inactive;
+}
+
+template <class T> T* Find(const Engine& engine, const std::string& name) {
+    return static_cast<T*>(FindNamed(
+        engine, name, [](const GameObject& o) -> Component* { return o.GetComponent<T>(); }));
+}
 } // namespace
 
 void RegisterUiComponents() {
     RegisterComponent<Text>();
     RegisterComponent<Button>();
+    RegisterComponent<RectTransform>();
+    RegisterComponent<Outline>();
+    RegisterComponent<Shadow>();
+    RegisterComponent<Image>();
+    RegisterComponent<Toggle>();
+    RegisterComponent<Slider>();
+    RegisterComponent<Joystick>();
+}
+
+std::string FormatUiNumber(float value) {
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(value));
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') {
+        s.pop_back();
+    }
+    if (!s.empty() && s.back() == '.') {
+        s.pop_back();
+    }
+    if (s == "-0") {
+        s = "0";
+    }
+    return s;
 }
 
 std::vector<std::string> VisibleUi(const Engine& engine) {
+    const std::vector<GameObject*> all = engine.AllObjects(false);
+    const std::unordered_set<const GameObject*> live(all.begin(), all.end());
     std::vector<std::string> lines;
-    for (GameObject* o : engine.AllObjects(false)) {
-        if (auto* b = o->GetComponent<Button>(); b != nullptr && b->enabled()) {
-            std::string line = "button " + o->name() + " " + Quoted(b->Label());
-            if (!b->interactable) {
-                line += " (not interactable)";
-            }
-            lines.push_back(line);
-        }
-        if (auto* t = o->GetComponent<Text>(); t != nullptr && t->enabled()) {
-            const Button* owner = o->GetComponentInParent<Button>();
-            if (owner != nullptr && owner->enabled()) {
-                continue; // shown as the button's label
-            }
-            lines.push_back("text " + o->name() + ": " + Quoted(t->text));
+    for (const GameObject* o : all) {
+        if (o->parent() == nullptr) {
+            Walk(*o, live, lines);
         }
     }
     return lines;
 }
 
 Button* FindButton(const Engine& engine, const std::string& name) {
-    Button* inactive = nullptr;
-    for (GameObject* o : engine.AllObjects(true)) {
-        if (o->name() != name) {
-            continue;
-        }
-        if (auto* b = o->GetComponent<Button>()) {
-            if (o->activeInHierarchy()) {
-                return b;
-            }
-            if (inactive == nullptr) {
-                inactive = b;
-            }
-        }
-    }
-    return inactive;
+    return Find<Button>(engine, name);
+}
+Toggle* FindToggle(const Engine& engine, const std::string& name) {
+    return Find<Toggle>(engine, name);
+}
+Slider* FindSlider(const Engine& engine, const std::string& name) {
+    return Find<Slider>(engine, name);
+}
+Joystick* FindJoystick(const Engine& engine, const std::string& name) {
+    return Find<Joystick>(engine, name);
 }
 
 } // namespace engine::ui

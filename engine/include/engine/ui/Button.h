@@ -1,8 +1,11 @@
 #pragma once
-// A UI button. Clicks call the bindings set in scene data, then the
-// listeners added in code. A click on a button that is not active in the
-// hierarchy, disabled or not interactable does nothing. Pointer down and up
-// serve held buttons (pedals).
+// A UI button. Clicks call the bindings set in scene data (a method of a
+// component by name, from its type's method table), then the listeners added
+// in code to `clicked`, each guarded: one that throws is logged and the
+// others still run. A click on a button that is not active in the hierarchy,
+// disabled or not interactable does nothing (menus keep hidden buttons for
+// their bounds). Pointer down and up serve held buttons (pedals); a held
+// button that is hidden or disabled is let go (its pointer-up runs).
 #include <vector>
 
 #include "engine/Component.h"
