@@ -1,5 +1,7 @@
 #include "GameSetup.h"
 
+#include "engine/audio/Audio.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/ui/UiSnapshot.h"
 #include "navigation/Navigation.h"
 
@@ -7,6 +9,8 @@ namespace app {
 
 void RegisterGame() {
     engine::ui::RegisterUiComponents();
+    engine::RegisterAudioComponents();
+    engine::RegisterGraphicsComponents();
     navigation::RegisterComponents();
 }
 
