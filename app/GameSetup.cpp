@@ -4,6 +4,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/ui/UiSnapshot.h"
 #include "navigation/Navigation.h"
+#include "services/Services.h"
 
 namespace app {
 
@@ -12,6 +13,7 @@ void RegisterGame() {
     engine::RegisterAudioComponents();
     engine::RegisterGraphicsComponents();
     navigation::RegisterComponents();
+    services::RegisterComponents();
 }
 
 } // namespace app

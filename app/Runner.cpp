@@ -12,6 +12,7 @@
 #include "Harness.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/platform/Device.h"
 
 namespace app {
 
@@ -19,7 +20,7 @@ const char* HelpText() {
     return R"(farm-game: the farm driving game, headless, driven from the terminal.
 
 usage: farm-game [--fast] [--script FILE] [--scene NAME] [--frames N]
-                 [--assets DIR] [--data DIR] [--seed N] [--help]
+                 [--assets DIR] [--data DIR] [--seed N] [--device FILE] [--help]
 
   --fast          run frames as fast as possible (game time still advances by
                   the frame delta, so a script means the same in both modes);
@@ -32,13 +33,25 @@ usage: farm-game [--fast] [--script FILE] [--scene NAME] [--frames N]
   --data DIR      the game's data folder (else $FARM_GAME_DATA, else
                   $XDG_DATA_HOME/farm-game or ~/.local/share/farm-game)
   --seed N        seed of the random source
+  --device FILE   device profile (JSON): "systemMemoryMB", "reachability"
+                  ("off", "carrier", "wifi"), "version", "platformPrefs"
+                  (integers and strings by key), "platformPrefsReadable",
+                  and sections for the SDK stand-ins; defaults: 4096 MB,
+                  wifi, version 1.0.0, no platform preferences
 
 The visible UI (texts and buttons) is printed whenever it changes. Commands,
 one a line; '#' starts a comment:
   wait SECONDS             run the loop that long in game frames
-  tap NAME                 click the button with that object name
+  tap NAME                 click the button with that object name (a toggle:
+                           flip it)
   press NAME               pointer down on it (held buttons)
   release NAME             pointer up on it
+  slide NAME VALUE         move the slider with that object name to VALUE
+  stick NAME X Y           hold the joystick with that object name at X Y
+                           (-1..1 each, kept within the unit circle); 0 0 lets go
+  touch X Y                put the finger down on the screen at X Y
+  drag DX DY               move the finger by DX DY
+  lift                     lift the finger
   key down KEY | key up KEY
                            KEY: Up Down Left Right W A S D Space Shift Escape,
                            or a letter
@@ -83,6 +96,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
             }
         } else if (a == "--data") {
             if (!value(o.data)) {
+                return std::nullopt;
+            }
+        } else if (a == "--device") {
+            if (!value(o.device)) {
                 return std::nullopt;
             }
         } else if (a == "--frames" || a == "--seed") {
@@ -138,6 +155,16 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
     }
     RegisterGame();
 
+    std::optional<engine::DeviceProfile> device;
+    if (!options.device.empty()) {
+        std::string why;
+        device = engine::DeviceProfile::Load(options.device, why);
+        if (!device) {
+            err << "farm-game: device profile '" << options.device << "': " << why << "\n";
+            return 2;
+        }
+    }
+
     engine::EngineOptions eo;
     if (!options.assets.empty()) {
         eo.assetDir = options.assets;
@@ -148,6 +175,9 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
         engine::OpenSqliteSettingsBackend(engine::DataFolder() / engine::kSettingsFileName));
     eo.seed = options.seed;
     engine::Engine engine(std::move(eo));
+    if (device) {
+        engine::Device::Of(engine).ApplyProfile(std::move(*device));
+    }
     Harness harness(engine, out, err);
 
     std::ifstream scriptFile;

@@ -15,6 +15,11 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+// Every engine alive, in creation order: the current one is the last.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
 std::atomic<std::uint32_t> g_generation{0};
 
 struct StartHook {
@@ -53,6 +58,7 @@ Engine::Engine(EngineOptions options)
     }
     previous_ = g_current;
     g_current = this;
+    LiveEngines().push_back(this);
 }
 
 Engine::~Engine() {
@@ -72,8 +78,12 @@ Engine::~Engine() {
     }
     tasks_.clear();
     systems_.clear();
+    // The last one created and still alive becomes current, also when the
+    // engines are destroyed out of creation order.
+    auto& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (g_current == this) {
-        g_current = previous_;
+        g_current = live.empty() ? nullptr : live.back();
     }
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// Opening links outside the game. Only https links and the social network's
+// page links ("fb://page/...") are accepted; anything else is refused with a
+// warning. Headless, nothing is launched: an accepted link is logged
+// ("Opening <url>") and recorded in the current engine's Links.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+class Links : public EngineSystem {
+public:
+    static Links& Of(Engine& engine);
+
+    // True for a link that would be opened: "https://HOST..." or "fb://X...",
+    // with no spaces or control characters.
+    static bool IsAllowed(std::string_view url);
+    // Opens `url` through the current engine: false (and a warning) when refused.
+    static bool Open(std::string_view url);
+
+    // The accepted links, oldest first.
+    const std::vector<std::string>& opened() const { return opened_; }
+    void Clear() { opened_.clear(); }
+
+private:
+    std::vector<std::string> opened_;
+};
+
+namespace Application {
+// Same as Links::Open.
+bool OpenURL(std::string_view url);
+} // namespace Application
+
+} // namespace engine

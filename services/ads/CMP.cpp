@@ -1,0 +1,72 @@
+#include "services/ads/CMP.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "sdk/SdkHost.h"
+#include "services/ads/ConsentHubs.h"
+#include "services/ads/LevelPlayAds.h"
+#include "services/ads/LevelPlayConsent.h"
+
+namespace {
+constexpr const char* kGateKey = "GDPR_Accept_new";
+}
+
+void CMP::Start() {
+    if (isCMPchecked) {
+        return;
+    }
+    const sdk::ConsentRequestParameters parameters{false};
+    LevelPlayConsent::Begin();
+    sdk::Consent().RequestInfoUpdate(parameters, &CMP::OnConsentInfoUpdated);
+    isCMPchecked = true;
+}
+
+void CMP::OpenGdprPanel() {
+    if (MenuConsentHub* menu = ConsentHubs::menu.get()) {
+        menu->Open_GDPR_Panel();
+    } else {
+        engine::Log::Info("CMP: the menu hub is not loaded; the consent gate stays as it is");
+    }
+}
+
+void CMP::OnConsentInfoUpdated(const std::optional<sdk::FormError>& error) {
+    if (!LevelPlayAds::IsMainThread()) {
+        LevelPlayAds::PostToMainThread([error] { OnConsentInfoUpdated(error); });
+        return;
+    }
+    LevelPlayConsent::OnInfoUpdated(error);
+    sdk::ConsentSdk& consent = sdk::Consent();
+    if (consent.IsConsentFormAvailable() && !engine::Prefs().HasKey(kGateKey)) {
+        if (SplashConsentHub* splash = ConsentHubs::splash.get()) {
+            splash->Cancel_Custom_Stop_Prevent();
+        }
+    }
+    if (!error) {
+        consent.LoadAndShowConsentFormIfRequired(&CMP::OnFormDismissed);
+        return;
+    }
+    engine::Log::Error(error->message);
+    OpenGdprPanel();
+    error_consent = true;
+}
+
+void CMP::OnFormDismissed(const std::optional<sdk::FormError>& error) {
+    LevelPlayAds::RunOnMainThread([error] {
+        LevelPlayConsent::OnFormFinished(error);
+        if (error) {
+            engine::Log::Error(error->message);
+            OpenGdprPanel();
+            error_form = true;
+            return;
+        }
+        if (sdk::Consent().CanRequestAds()) {
+            OpenGdprPanel();
+        }
+    });
+}
+
+void CMP::ResetProcessState() {
+    isCMPchecked = false;
+    error_consent = false;
+    error_form = false;
+}

@@ -1,0 +1,90 @@
+// The real executable on the real menu scene: the consent form on a first
+// launch, the choice kept for the next one, and the analytics file.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string out;
+};
+
+// stdout and stderr (the log) together.
+GameRun RunGame(const std::string& script, const std::string& data, const std::string& extra = "") {
+    const std::string scriptFile = data + ".script";
+    std::ofstream(scriptFile, std::ios::trunc) << script;
+    const std::string cmd = "FARM_GAME_DATA='" + data +
+                            "' '" FARM_GAME_BINARY "' --fast --script '" + scriptFile + "' " +
+                            extra + " 2>&1";
+    GameRun r;
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (f == nullptr) {
+        return r;
+    }
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+        r.out.append(buf.data(), n);
+    }
+    const int rc = ::pclose(f);
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return r;
+}
+
+bool Has(const GameRun& r, const std::string& text) {
+    return r.out.find(text) != std::string::npos;
+}
+
+} // namespace
+
+TEST(FarmGameExecutable, FirstLaunchOfTheMenuAsksForConsentAndTheNextOneRemembers) {
+    const std::string data =
+        ::testing::TempDir() + "farm-game-consent-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+
+    const GameRun first =
+        RunGame("wait 1\ntap ConsentButton\nwait 0.5\nget LP_CONSENT_STORED\nquit\n", data);
+    EXPECT_EQ(first.status, 0) << first.out;
+    EXPECT_TRUE(Has(first, "button ConsentButton \"Consent\"")) << first.out;
+    EXPECT_TRUE(Has(first, "button NoConsentButton \"Do not consent\"")) << first.out;
+    EXPECT_TRUE(Has(first, "LevelPlayConsent: form finished | source=ump:Obtained ump=True "
+                           "appSwitch=True -> SetGDPRConsent(True)"))
+        << first.out;
+    EXPECT_TRUE(Has(first, "LP_CONSENT_STORED = 1")) << first.out;
+
+    const GameRun second = RunGame("wait 1\nquit\n", data);
+    EXPECT_EQ(second.status, 0) << second.out;
+    EXPECT_FALSE(Has(second, "ConsentButton")) << second.out;
+    EXPECT_TRUE(Has(second, "LevelPlayConsent: form finished | source=ump:Obtained")) << second.out;
+
+    // Nothing in the executable makes analytics ready yet (the analytics
+    // start-up is not part of the menu scene), so every event is dropped:
+    // no analytics file at all.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(data) / "analytics.jsonl"));
+    std::filesystem::remove_all(data);
+}
+
+TEST(FarmGameExecutable, AnOfflineDeviceWithAFailingUpdateWaitsForTheNetwork) {
+    const std::string data =
+        ::testing::TempDir() + "farm-game-consent-profile-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const std::string profile = data + ".device.json";
+    std::ofstream(profile) << R"({"reachability": "off",
+        "consent": {"infoUpdate": "fail", "errorMessage": "no connection"}})";
+    const GameRun r = RunGame("wait 20\nquit\n", data, "--device '" + profile + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(Has(r, "ConsentButton")) << r.out;
+    EXPECT_TRUE(Has(r, "LevelPlayConsent: consent info update failed: no connection")) << r.out;
+    EXPECT_TRUE(Has(r, "offline -> waiting for the network (no deadline)")) << r.out;
+    EXPECT_FALSE(Has(r, "SetGDPRConsent")) << "no decision without the network";
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(profile);
+}
