@@ -4,6 +4,7 @@
 FARM_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libstb-dev
+  libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -1,15 +1,20 @@
-// PNG and JPEG decoding through stb_image, compiled into this file only
-// (static functions, so no other copy in the program can clash with it).
+// PNG decoding through stb_image, compiled into this file only (static
+// functions, so no other copy in the program can clash with it), and JPEG
+// decoding through libjpeg-turbo, which is hardened against hostile files.
 #include <algorithm>
 #include <climits>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
 
 #include "engine/platform/Http.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
 #define STBI_MAX_DIMENSIONS 16384
@@ -29,45 +34,71 @@
 namespace engine {
 
 namespace {
-// The decoder trusts the symbol counts of a JPEG's Huffman tables; more than
-// 256 symbols in one table would write past its arrays. Walks the markers as
-// the decoder does and checks every table before the decoder sees the file.
-// Bytes past the end read as 0, as they do for the decoder.
-bool JpegTablesSound(const unsigned char* p, std::size_t size) {
-    const auto byte = [&](std::size_t k) -> std::size_t { return k < size ? p[k] : 0; };
-    std::size_t i = 0;
-    while (i + 1 < size) {
-        if (p[i] != 0xFF) {
-            ++i; // entropy-coded data
-            continue;
-        }
-        const unsigned char m = p[i + 1];
-        if (m == 0xFF) {
-            ++i; // fill byte
-            continue;
-        }
-        i += 2;
-        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
-            continue; // stuffed byte or a marker without a segment
-        }
-        if (m == 0xD9) {
-            return true;
-        }
-        const std::size_t length = (byte(i) << 8) | byte(i + 1);
-        if (m == 0xC4) {
-            const std::size_t end = i + length;
-            for (std::size_t at = i + 2; at < end && at < size;) {
-                std::size_t symbols = 0;
-                for (std::size_t k = 1; k <= 16; ++k) {
-                    symbols += byte(at + k);
-                }
-                if (symbols > 256) {
-                    return false;
-                }
-                at += 17 + symbols;
-            }
-        }
-        i += std::max<std::size_t>(length, 2);
+struct JpegErrors {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    bool warned;
+};
+
+[[noreturn]] void OnJpegError(j_common_ptr cinfo) {
+    auto* e = reinterpret_cast<JpegErrors*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, e->message);
+    std::longjmp(e->jump, 1);
+}
+
+// Corrupt data is only a warning to the library (it fills in grey); here it
+// makes the picture unusable.
+void OnJpegMessage(j_common_ptr cinfo, int level) {
+    auto* e = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (level < 0 && !e->warned) {
+        e->warned = true;
+        (*cinfo->err->format_message)(cinfo, e->message);
+    }
+}
+
+// No object with a destructor lives in this frame between setjmp and a
+// longjmp back to it: the pixels go to the caller's buffer.
+bool DecodeJpeg(const unsigned char* data, std::size_t size, int maxWidth, int maxHeight,
+                std::vector<unsigned char>& rgba, int& width, int& height, char* why,
+                std::size_t whySize) {
+    jpeg_decompress_struct cinfo;
+    JpegErrors errors{};
+    cinfo.err = jpeg_std_error(&errors.mgr);
+    errors.mgr.error_exit = OnJpegError;
+    errors.mgr.emit_message = OnJpegMessage;
+    if (setjmp(errors.jump) != 0) {
+        jpeg_destroy_decompress(&cinfo);
+        std::snprintf(why, whySize, "not a readable JPEG image (%s)", errors.message);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    if (cinfo.image_width == 0 || cinfo.image_height == 0 ||
+        cinfo.image_width > static_cast<JDIMENSION>(maxWidth) ||
+        cinfo.image_height > static_cast<JDIMENSION>(maxHeight)) {
+        std::snprintf(why, whySize, "image of %ux%u is larger than the allowed %dx%d",
+                      static_cast<unsigned>(cinfo.image_width),
+                      static_cast<unsigned>(cinfo.image_height), maxWidth, maxHeight);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    width = static_cast<int>(cinfo.output_width);
+    height = static_cast<int>(cinfo.output_height);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    rgba.assign(stride * static_cast<std::size_t>(height), 0);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = rgba.data() + stride * cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    if (errors.warned) {
+        std::snprintf(why, whySize, "not a readable JPEG image (%s)", errors.message);
+        return false;
     }
     return true;
 }
@@ -108,15 +139,30 @@ bool DecodeImage(std::string_view bytes, int maxWidth, int maxHeight, DecodedIma
     int w = 0;
     int h = 0;
     int channels = 0;
-    // The decoder takes a file for a JPEG when it opens with a marker (fill
-    // bytes allowed before it).
-    if (data[0] == 0xFF && !JpegTablesSound(data, bytes.size())) {
-        error = "not a readable PNG or JPEG image (corrupt JPEG tables)";
-        return false;
+    // A JPEG opens with its start-of-image marker, possibly after fill bytes.
+    std::size_t fill = 0;
+    while (fill + 1 < bytes.size() && data[fill] == 0xFF && data[fill + 1] == 0xFF) {
+        ++fill;
+    }
+    if (fill + 1 < bytes.size() && data[fill] == 0xFF && data[fill + 1] == 0xD8) {
+        char why[JMSG_LENGTH_MAX + 64] = {};
+        std::vector<unsigned char> rgba;
+        int jw = 0;
+        int jh = 0;
+        if (!DecodeJpeg(data + fill, bytes.size() - fill, maxWidth, maxHeight, rgba, jw, jh, why,
+                        sizeof why)) {
+            error = why;
+            out = DecodedImage{};
+            return false;
+        }
+        out.width = jw;
+        out.height = jh;
+        out.rgba = std::move(rgba);
+        return true;
     }
     if (bytes.size() >= 8 && std::memcmp(data, "\x89PNG", 4) == 0 &&
         !PngChunksSound(data, bytes.size())) {
-        error = "not a readable PNG or JPEG image (empty image data chunk)";
+        error = "not a readable PNG image (empty image data chunk)";
         return false;
     }
     if (stbi_info_from_memory(data, length, &w, &h, &channels) == 0) {
