@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/UiSnapshot.h"
 #include "navigation/Navigation.h"
 #include "services/Services.h"
@@ -10,6 +11,7 @@ namespace app {
 
 void RegisterGame() {
     engine::ui::RegisterUiComponents();
+    engine::RegisterPhysicsComponents();
     engine::RegisterAudioComponents();
     engine::RegisterGraphicsComponents();
     navigation::RegisterComponents();

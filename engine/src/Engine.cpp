@@ -145,7 +145,8 @@ void Engine::Frame(float realDelta) {
     }
 
     input_.BeginFrame();
-    for (auto& [type, system] : systems_) {
+    for (std::size_t si = 0; si < systems_.size(); ++si) {
+        EngineSystem* system = systems_[si].second.get();
         Guard("system BeginFrame", [&] { system->BeginFrame(); });
     }
 
@@ -162,7 +163,8 @@ void Engine::Frame(float realDelta) {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
         RunPass(fixedList_, kPassFixedUpdate);
-        for (auto& [type, system] : systems_) {
+        for (std::size_t si = 0; si < systems_.size(); ++si) {
+            EngineSystem* system = systems_[si].second.get();
             Guard("system FixedStep", [&] { system->FixedStep(time_.fixedDeltaTime); });
         }
         time_.inFixedStep = false;
@@ -180,7 +182,8 @@ void Engine::Frame(float realDelta) {
     RunInvokes();
     RunPass(lateList_, kPassLateUpdate);
 
-    for (auto& [type, system] : systems_) {
+    for (std::size_t si = 0; si < systems_.size(); ++si) {
+        EngineSystem* system = systems_[si].second.get();
         Guard("system EndFrame", [&] { system->EndFrame(); });
     }
     ProcessDestroyQueue();
@@ -342,7 +345,8 @@ void Engine::EnableComponent(Component& c) {
     }
     c.inActiveSet_ = true;
     Guard(Where(c, "OnEnable"), [&c] { c.OnEnable(); });
-    for (auto& [type, system] : systems_) {
+    for (std::size_t si = 0; si < systems_.size(); ++si) {
+        EngineSystem* system = systems_[si].second.get();
         Guard("system ComponentEnabledChanged", [&] { system->ComponentEnabledChanged(c, true); });
     }
     if (!c.started_ && !c.pendingStart_ && !c.destroyed_) {
@@ -357,7 +361,8 @@ void Engine::DisableComponent(Component& c) {
     }
     c.inActiveSet_ = false;
     Guard(Where(c, "OnDisable"), [&c] { c.OnDisable(); });
-    for (auto& [type, system] : systems_) {
+    for (std::size_t si = 0; si < systems_.size(); ++si) {
+        EngineSystem* system = systems_[si].second.get();
         Guard("system ComponentEnabledChanged", [&] { system->ComponentEnabledChanged(c, false); });
     }
 }
@@ -629,7 +634,8 @@ void Engine::DestroyTree(GameObject& root) {
 }
 
 void Engine::FreeComponent(Component& c) {
-    for (auto& [type, system] : systems_) {
+    for (std::size_t si = 0; si < systems_.size(); ++si) {
+        EngineSystem* system = systems_[si].second.get();
         Guard("system ComponentDestroyed", [&] { system->ComponentDestroyed(c); });
     }
     StopTasksOf(c);
@@ -653,7 +659,8 @@ void Engine::FreeComponent(Component& c) {
 }
 
 void Engine::FreeObject(GameObject& o) {
-    for (auto& [type, system] : systems_) {
+    for (std::size_t si = 0; si < systems_.size(); ++si) {
+        EngineSystem* system = systems_[si].second.get();
         Guard("system ObjectDestroyed", [&] { system->ObjectDestroyed(o); });
     }
     for (auto& c : o.components_) {

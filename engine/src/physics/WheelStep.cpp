@@ -1,0 +1,195 @@
+// The ray-cast wheel model, run for each wheel before the simulation step.
+#include <algorithm>
+#include <cmath>
+
+#include "WorldImpl.h"
+
+namespace engine::physics_detail {
+
+namespace {
+// Far above what any wheel carries; keeps a broken set-up finite.
+constexpr float kMaxSuspensionForce = 1.0e7f;
+
+float Sign(float v) {
+    return v < 0 ? -1.0f : 1.0f;
+}
+} // namespace
+
+bool WorldImpl::WheelRay(const BodyRecord& b, int wheelLayer, Vec3 from, Vec3 dir, float length,
+                         float& distance, Vec3& normal, ColliderRecord*& hit) const {
+    scratchCandidates.clear();
+    CollectRay(ToBt(from), ToBt(from + dir * length), scratchCandidates);
+    bool found = false;
+    distance = length;
+    for (ColliderRecord* c : scratchCandidates) {
+        if (c->body == &b || c->trigger || !c->shape || !LayersCollide(wheelLayer, c->layer)) {
+            continue;
+        }
+        float d;
+        Vec3 n;
+        if (RayCollider(*c, from, dir, length, d, n) && (!found || d < distance)) {
+            found = true;
+            distance = d;
+            normal = n;
+            hit = c;
+        }
+    }
+    return found;
+}
+
+void WorldImpl::UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float sprungMass) {
+    if (w.override_) {
+        return;
+    }
+    w.sprungMass_ = sprungMass;
+    const Transform& t = w.transform();
+    const Vec3 s = t.lossyScale();
+    const float k = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    const float radius = std::max(w.radius_ * k, 1e-3f);
+    const float travel = std::max(0.0f, w.suspensionDistance_ * k);
+    const float inertia = std::max(0.5f * w.mass_ * radius * radius, 1e-4f);
+
+    auto spin = [&] {
+        w.spinAngle_ = Mathf::Repeat(w.spinAngle_ + w.omega_ * dt * kRad2Deg, 360.0f);
+    };
+    auto airborne = [&] {
+        w.grounded_ = false;
+        w.hitCollider_.reset();
+        w.suspensionPos_ = travel;
+    };
+
+    if (b.kinematicInWorld) {
+        airborne();
+        w.omega_ = 0;
+        return; // inert on a kinematic body
+    }
+
+    const Quat rot = t.rotation();
+    const Vec3 up = rot * Vec3::up();
+    const Vec3 top = t.TransformPoint(w.center_);
+    float dist = 0;
+    Vec3 n;
+    ColliderRecord* ground = nullptr;
+    if (!WheelRay(b, w.gameObject().layer(), top, -up, travel + radius, dist, n, ground)) {
+        airborne();
+        w.omega_ += w.motorTorque_ * dt / inertia;
+        w.omega_ = Mathf::MoveTowards(w.omega_, 0, w.brakeTorque_ * dt / inertia);
+        spin();
+        return;
+    }
+
+    btRigidBody& body = *b.body;
+    btRigidBody* groundBody = nullptr;
+    if (ground->body != nullptr && !ground->body->kinematicInWorld) {
+        groundBody = ground->body->body.get();
+    }
+    const btRigidBody* groundMover = ground->body != nullptr ? ground->body->body.get() : nullptr;
+    const Vec3 point = top - up * dist;
+    const btVector3 p = ToBt(point);
+    const btVector3 rel = p - body.getCenterOfMassPosition();
+    auto contactVelocity = [&] {
+        btVector3 v = body.getVelocityInLocalPoint(rel);
+        if (groundMover != nullptr) {
+            v -= groundMover->getVelocityInLocalPoint(p - groundMover->getCenterOfMassPosition());
+        }
+        return FromBt(v);
+    };
+    auto push = [&](Vec3 impulse) {
+        body.applyImpulse(ToBt(impulse), rel);
+        if (groundBody != nullptr) {
+            groundBody->applyImpulse(-ToBt(impulse), p - groundBody->getCenterOfMassPosition());
+            groundBody->activate(true);
+        }
+    };
+    auto denominator = [&](Vec3 dir) {
+        float d = body.computeImpulseDenominator(p, ToBt(dir));
+        if (groundBody != nullptr) {
+            d += groundBody->computeImpulseDenominator(p, ToBt(dir));
+        }
+        return std::max(d, 1e-9f);
+    };
+
+    // Suspension.
+    const float x = Mathf::Clamp(dist - radius, 0.0f, travel);
+    w.suspensionPos_ = x;
+    const float compression = travel - x;
+    const float target = Mathf::Clamp01(w.suspensionSpring_.targetPosition) * travel;
+    const float rate = -Dot(contactVelocity(), up);
+    const float weight = sprungMass * kGravity * std::max(0.0f, up.y);
+    float force = weight + w.suspensionSpring_.spring * (compression - target) +
+                  w.suspensionSpring_.damper * rate;
+    force = Mathf::Clamp(force, 0.0f, kMaxSuspensionForce);
+    // Along the ground normal: the ground pushes straight out of itself (a
+    // tilted body must not slide on free-rolling wheels).
+    push(n * (force * Dot(n, up) * dt));
+    const float load = weight > 0 ? Mathf::Clamp(force / weight, 0.0f, 2.0f) : 1.0f;
+
+    // Tyre frame on the ground.
+    const Vec3 heading = (rot * Quat::AngleAxis(w.steerAngle_, Vec3::up())) * Vec3::forward();
+    const Vec3 f = (heading - n * Dot(heading, n)).normalized();
+    const Vec3 side = Cross(n, f);
+    const float fwdStiff = std::max(0.0f, w.forwardFriction_.stiffness) * load;
+    const float sideStiff = std::max(0.0f, w.sidewaysFriction_.stiffness) * load;
+    float forwardSlip = 0, sidewaysSlip = 0;
+
+    if (f.sqrMagnitude() > 0.5f) {
+        // Brake: a rolling-stop impulse, never past standstill.
+        const float omegaBefore = w.omega_;
+        float vLong = Dot(contactVelocity(), f);
+        bool braked = false;
+        if (w.brakeTorque_ > 0 && vLong != 0) {
+            const float need = std::fabs(vLong) / denominator(f);
+            const float cap = w.brakeTorque_ / radius * dt;
+            const float grip = w.forwardFriction_.Evaluate(vLong) * fwdStiff * dt;
+            const float j = std::min({need, cap, grip});
+            push(f * (-Sign(vLong) * j));
+            vLong = Dot(contactVelocity(), f);
+            braked = true;
+            if (grip < std::min(need, cap)) {
+                // Skidding: the wheel locks.
+                w.omega_ = Mathf::MoveTowards(w.omega_, 0, w.brakeTorque_ * dt / inertia);
+            } else {
+                // Rolling with the ground, but a brake never turns a wheel backwards.
+                const float rolling = vLong / radius;
+                w.omega_ = rolling * w.omega_ < 0 ? 0.0f : rolling;
+            }
+        }
+        // Drive: torque spins the wheel, the tyre passes it to the ground.
+        w.omega_ += w.motorTorque_ * dt / inertia;
+        if (w.brakeTorque_ > 0 && !braked) {
+            w.omega_ = Mathf::MoveTowards(w.omega_, 0, w.brakeTorque_ * dt / inertia);
+        }
+        const float u = w.omega_ * radius - vLong; // rim speed minus ground speed
+        forwardSlip = -u;
+        const float zero = u / (radius * radius / inertia + denominator(f));
+        const float capF = w.forwardFriction_.Evaluate(u) * fwdStiff * dt;
+        const float jf = Mathf::Clamp(zero, -capF, capF);
+        push(f * jf);
+        w.omega_ -= jf * radius / inertia;
+        if (w.brakeTorque_ > 0 && std::fabs(w.motorTorque_) <= w.brakeTorque_ &&
+            w.omega_ * omegaBefore <= 0) {
+            w.omega_ = 0; // a braked wheel stops; it does not turn back
+        }
+
+        // Sideways grip.
+        const float vLat = Dot(contactVelocity(), side);
+        sidewaysSlip = vLat;
+        const float needS = -vLat / denominator(side);
+        const float capS = w.sidewaysFriction_.Evaluate(vLat) * sideStiff * dt;
+        push(side * Mathf::Clamp(needS, -capS, capS));
+    }
+    body.activate(true);
+
+    w.grounded_ = true;
+    w.hit_.point = point;
+    w.hit_.normal = n;
+    w.hit_.forwardDir = f;
+    w.hit_.sidewaysDir = side;
+    w.hit_.force = force;
+    w.hit_.forwardSlip = forwardSlip;
+    w.hit_.sidewaysSlip = sidewaysSlip;
+    w.hitCollider_ = Ref<Collider>(ground->owner);
+    spin();
+}
+
+} // namespace engine::physics_detail

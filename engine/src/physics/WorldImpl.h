@@ -1,0 +1,310 @@
+#pragma once
+// Internals of the physics world (Bullet lives only below this line).
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform MakeTransform(Vec3 p, Quat q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+// Exact comparisons for change detection.
+inline bool SameBits(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+inline bool SameBits(Quat a, Quat b) {
+    return std::memcmp(&a, &b, sizeof(Quat)) == 0;
+}
+
+struct Pose {
+    Vec3 pos;
+    Quat rot;
+    bool operator==(const Pose& o) const { return SameBits(pos, o.pos) && SameBits(rot, o.rot); }
+};
+
+// What the user index of a Bullet object says its user pointer is.
+enum : int { kUserBody = 1, kUserCollider = 2 };
+
+inline constexpr float kGravity = 9.81f;
+// Manifold points up to this far apart count as touching.
+inline constexpr float kContactSlop = 0.01f;
+// A kinematic body that jumps further than this in one step is teleported
+// (no push on what it passes).
+inline constexpr float kKinematicJump = 10.0f;
+// Far ends for rays and sweeps of unbounded length.
+inline constexpr float kMaxQueryDistance = 100000.0f;
+
+struct BodyRecord;
+
+// Scaled shape dimensions, in the shape's own frame.
+struct ShapeDims {
+    ColliderShape kind = ColliderShape::Box;
+    Vec3 halfExtents;     // box
+    float radius = 0;     // sphere, capsule
+    float halfHeight = 0; // capsule: half the distance between the cap centres
+    int axis = 1;         // capsule
+    Vec3 offset;          // shape centre in the object's rotated frame (scaled)
+    float volume = 0;
+};
+
+// Sort key of a collider in event delivery: its object's id, then join order.
+struct ColliderKey {
+    std::uint32_t object = 0;
+    std::uint64_t serial = 0;
+    auto operator<=>(const ColliderKey&) const = default;
+};
+
+struct ColliderRecord {
+    WorldImpl* world = nullptr;
+    Collider* owner = nullptr;
+    std::uint64_t serial = 0;
+    ColliderKey key;
+    BodyRecord* body = nullptr;           // owning body (null: static)
+    std::unique_ptr<btTriangleMesh> mesh; // before the shape that uses it
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object; // static and trigger colliders
+    ShapeDims dims;
+    bool trigger = false;
+    int layer = 0;
+    bool standalone = false; // own Bullet object (else a child of the body's compound)
+    bool excluded = false;   // not in the world (mesh on a body, empty mesh)
+    bool needsAttach = true;
+    bool needsShape = true;
+    bool needsRefresh = false;
+    ObjectId parentId, rootId;
+    Vec3 scale{1, 1, 1};
+    Pose placed; // standalone: object pose; child: pose relative to the pivot
+    Pose seen;   // the object's pose at the start of this step
+    bool placedValid = false;
+    int childIndex = -1;
+};
+
+struct BodyRecord {
+    WorldImpl* world = nullptr;
+    Rigidbody* owner = nullptr;
+    std::uint64_t serial = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRecord*> solids;   // compound children, in join order
+    std::vector<ColliderRecord*> triggers; // trigger colliders of this body
+    std::vector<WheelCollider*> wheels;    // in join order
+    bool needsShape = true;
+    bool needsRefresh = false;
+    bool inWorld = false;
+    bool kinematicInWorld = false;
+    Vec3 com;
+    bool comExplicit = false;
+    std::uint32_t comRevision = 0;
+    Pose lastPose; // the object's pose as last written or seen
+    bool lastPoseValid = false;
+    ObjectId parentId;
+    int depth = 0;
+    btVector3 preStepVelocity{0, 0, 0};
+    bool hasTargetPos = false, hasTargetRot = false;
+    Vec3 targetPos;
+    Quat targetRot;
+};
+
+struct JointRecord {
+    WorldImpl* world = nullptr;
+    Joint* owner = nullptr;
+    std::uint64_t serial = 0;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyRecord* a = nullptr;
+    BodyRecord* b = nullptr;
+    btTransform frameA; // relative to each pivot
+    btTransform frameB;
+    std::uint32_t comRevA = 0, comRevB = 0;
+    bool dirty = true;
+    bool warned = false;
+};
+
+// A touching point found in the step's manifolds, a < b.
+struct RawContact {
+    ColliderKey ka, kb;
+    ComponentId a, b;
+    bool trigger = false;
+    btVector3 point;
+    btVector3 normal; // surface normal of b, pointing at a
+    float separation = 0;
+};
+
+enum class ContactPhase { Enter, Stay, Exit };
+
+struct ContactEvent {
+    ContactPhase phase;
+    bool trigger;
+    ComponentId a, b;
+    std::uint32_t first = 0, count = 0; // points in rawContacts
+};
+
+// A pair of colliders in contact or overlapping, as of the last step.
+struct PairState {
+    ColliderKey ka, kb; // ka < kb
+    ComponentId a, b;
+    bool trigger = false;
+    auto Order() const { return std::tie(ka, kb); }
+};
+
+class WorldImpl {
+public:
+    explicit WorldImpl(Engine* engine);
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    static WorldImpl& Of(Engine& e) {
+        WorldImpl& w = e.GetOrAddSystem<PhysicsWorld>().impl();
+        w.engine = &e;
+        return w;
+    }
+
+    // ---- Registration (from the components' lifecycle)
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void AddCollider(Collider& c);
+    // `notify`: send the ends of its contacts (not from a destructor).
+    void RemoveCollider(Collider& c, bool notify = true);
+    void AddWheel(WheelCollider& w);
+    void RemoveWheel(WheelCollider& w);
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    void ComponentDestroyed(Component& c);
+
+    // ---- Changes
+    void ColliderChanged(ColliderRecord& c); // shape or trigger flag
+    void BodyNeedsRebuild(BodyRecord& b);
+    void ApplyMassProps(BodyRecord& b);
+    void ApplyFactors(BodyRecord& b);
+    void ApplyGravity(BodyRecord& b);
+    void SetCenterOfMass(BodyRecord& b, Vec3 com, bool isExplicit);
+    void JointChanged(JointRecord& j);      // (re)connects
+    void UpdateJointFrames(JointRecord& j); // after a centre of mass moved
+    void RefilterAll();
+    void RefilterCollider(const Collider& c);
+
+    // The registered body an object's colliders belong to (itself or above).
+    static BodyRecord* FindBody(const GameObject& o);
+    // Makes the Bullet state match the registered components.
+    void Flush();
+    // Places everything at its transform now (queries call this lazily).
+    void SyncTransforms();
+
+    void Step(float dt);
+    void WakeBodiesAround(const btCollisionObject& moved);
+
+    // ---- Pose helpers
+    Pose PivotPose(const BodyRecord& b) const;
+    void TeleportBody(BodyRecord& b, Pose pivot, bool writeTransform);
+    btTransform ComTransform(const BodyRecord& b, Pose pivot) const;
+    btTransform ShapeWorldTransform(const ColliderRecord& c) const;
+
+    // ---- Filtering
+    bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+    bool CollidersMayTouch(const ColliderRecord& a, const ColliderRecord& b) const;
+    bool LayersCollide(int a, int b) const { return (layerMasks[a & 31] >> (b & 31)) & 1u; }
+    bool PairIgnored(ComponentId a, ComponentId b) const;
+    ColliderRecord* Resolve(const btCollisionObject* o, int childIndex) const;
+
+    // ---- Queries (Queries.cpp)
+    bool ColliderPassesQuery(const ColliderRecord& c, int layerMask,
+                             QueryTriggerInteraction triggers) const;
+    void CollectAabb(const btVector3& lo, const btVector3& hi,
+                     std::vector<ColliderRecord*>& out) const;
+    void CollectRay(const btVector3& from, const btVector3& to,
+                    std::vector<ColliderRecord*>& out) const;
+    // Distance along the unit direction to the collider's surface; false when
+    // missed, beyond maxDistance, or the origin is inside.
+    bool RayCollider(const ColliderRecord& c, Vec3 origin, Vec3 dir, float maxDistance,
+                     float& distance, Vec3& normal) const;
+    bool ShapesOverlap(const btCollisionShape* query, const btTransform& queryTransform,
+                       const ColliderRecord& c);
+    void FillHit(const ColliderRecord& c, Vec3 point, Vec3 normal, float distance,
+                 RaycastHit& hit) const;
+
+    // ---- Wheels (WheelStep.cpp)
+    void UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float sprungMass);
+    bool WheelRay(const BodyRecord& b, int wheelLayer, Vec3 from, Vec3 dir, float length,
+                  float& distance, Vec3& normal, ColliderRecord*& hit) const;
+
+    // ---- Contacts (Contacts.cpp)
+    void CollectAndDeliverContacts();
+    // Ends every pair of a collider leaving the world (its body as it was).
+    void EndPairsOf(Collider& gone, Rigidbody* goneBody);
+    Collider* LiveCollider(ComponentId id) const;
+    void Deliver(ContactPhase phase, bool trigger, Collider& self, Rigidbody* selfBody,
+                 Collider& other, Rigidbody* otherBody, const RawContact* points,
+                 std::uint32_t count, bool selfIsB);
+
+    Engine* engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    mutable btDbvtBroadphase broadphase; // its queries are not const
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<JointRecord>> joints;
+    std::vector<WheelCollider*> wheels;
+    std::vector<BodyRecord*> writeOrder; // parents first
+    bool writeOrderDirty = true;
+
+    std::array<std::uint32_t, 32> layerMasks{};
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs; // sorted
+    bool queriesHitTriggers = true;
+    bool dirty = true;
+    std::uint64_t nextSerial = 1;
+    std::uint64_t steps = 0;
+
+    std::vector<PairState> pairs; // sorted by Order()
+    std::vector<PairState> nextPairs;
+    std::vector<RawContact> rawContacts;
+    std::vector<ContactEvent> events;
+    // One set per nesting level of calls (a call may end contacts in turn).
+    std::vector<std::unique_ptr<Collision>> collisionPool;
+    std::vector<std::vector<ComponentId>> receiverPool;
+    int deliveryDepth = 0;
+
+    // Scratch objects for pair tests in queries.
+    mutable btCollisionObject scratchQuery;
+    mutable btCollisionObject scratchTarget;
+    mutable std::vector<ColliderRecord*> scratchCandidates;
+};
+
+std::uint64_t KeyOf(ComponentId id);
+// Bullet shape and dimensions of a collider at a world scale.
+ShapeDims ComputeDims(const Collider& c, Vec3 scale);
+// The object's pose (position, rotation) and its world scale.
+Pose ObjectPose(const GameObject& o);
+
+} // namespace engine::physics_detail
