@@ -1,11 +1,14 @@
 #include "GameSetup.h"
 
+#include "Harness.h"
+
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSnapshot.h"
 #include "navigation/Navigation.h"
 #include "services/Services.h"
+#include "vehicles/Vehicles.h"
 
 namespace app {
 
@@ -16,6 +19,8 @@ void RegisterGame() {
     engine::RegisterGraphicsComponents();
     navigation::RegisterComponents();
     services::RegisterComponents();
+    vehicles::RegisterComponents();
+    AddStateProvider("vehicle", &vehicles::WriteState);
 }
 
 } // namespace app

@@ -1,0 +1,131 @@
+// The DriveTest scene as a person plays it: the real farm-game executable,
+// the arrow keys and the space bar from a script, the `state` line.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Harness.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string out;
+};
+
+GameRun Game(const std::string& args, const std::string& data) {
+    std::string cmd = "FARM_GAME_DATA='";
+    cmd += data;
+    cmd += "' '" FARM_GAME_BINARY "' ";
+    cmd += args;
+    GameRun r;
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (f == nullptr) {
+        return r;
+    }
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+        r.out.append(buf.data(), n);
+    }
+    const int rc = ::pclose(f);
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return r;
+}
+
+std::vector<nlohmann::json> States(const std::string& out) {
+    std::vector<nlohmann::json> states;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.front() == '{') {
+            states.push_back(nlohmann::json::parse(line));
+        }
+    }
+    return states;
+}
+
+} // namespace
+
+TEST(DriveTestScene, UpForTenSecondsThenSpaceStops) {
+    const std::string data = ::testing::TempDir() + "farm-game-drive-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const std::string script = data + ".script";
+    std::ofstream(script) << "wait 1\nstate\n"
+                          << "key down Up\nwait 10\nstate\n"
+                          << "key up Up\nkey down Space\nwait 12\nstate\nquit\n";
+    std::string args = "--fast --scene DriveTest --script '";
+    args += script;
+    args += "' 2>&1";
+    GameRun r = Game(args, data);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto states = States(r.out);
+    ASSERT_EQ(states.size(), 3u) << r.out;
+    for (const auto& s : states) {
+        EXPECT_EQ(s["scene"], "DriveTest");
+        ASSERT_TRUE(s.contains("vehicle")) << s.dump();
+        EXPECT_EQ(s["vehicle"]["index"], 1);
+        EXPECT_EQ(s["vehicle"]["grounded"], true);
+    }
+    const auto& rest = states[0]["vehicle"];
+    const auto& driving = states[1]["vehicle"];
+    const auto& stopped = states[2]["vehicle"];
+    EXPECT_LT(rest["speed"].get<double>(), 0.5);
+    EXPECT_EQ(rest["gear"], 0);
+    EXPECT_GT(driving["speed"].get<double>(), 50);
+    EXPECT_LE(driving["speed"].get<double>(), 100.5);
+    EXPECT_GE(driving["gear"].get<int>(), 3);
+    EXPECT_GT(driving["position"][2].get<double>(), 40);
+    EXPECT_LT(stopped["speed"].get<double>(), 0.5);
+    EXPECT_GT(stopped["position"][2].get<double>(), driving["position"][2].get<double>());
+
+    // The gauge printed the gears in order, and the speed while it rose.
+    std::vector<std::string> gears;
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto at = line.find("text Gear: \"GEAR ");
+        if (at != std::string::npos) {
+            const std::string g = line.substr(at + 17, line.find('"', at + 17) - (at + 17));
+            if (gears.empty() || gears.back() != g) {
+                gears.push_back(g);
+            }
+        }
+    }
+    ASSERT_GE(gears.size(), 4u) << r.out;
+    EXPECT_EQ(gears[0], "N");
+    EXPECT_EQ(gears[1], "1");
+    EXPECT_EQ(gears[2], "2");
+    EXPECT_EQ(gears[3], "3");
+    EXPECT_EQ(gears.back(), "N") << "stopped";
+    EXPECT_NE(r.out.find("text Speed: \"50 KM/H\""), std::string::npos);
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(script);
+}
+
+TEST(DriveTestScene, NoVehicleNoVehicleState) {
+    testing_support::RegisterTestComponents();
+    auto e = testing_support::MakeEngine();
+    std::ostringstream out, err;
+    app::Harness h(*e, out, err);
+    ASSERT_TRUE(e->LoadSceneNow("tests/refs"));
+    e->Frame(0.02f);
+    EXPECT_FALSE(h.State().contains("vehicle"));
+    ASSERT_TRUE(e->LoadSceneNow("DriveTest"));
+    e->Frame(0.02f);
+    const auto s = h.State();
+    ASSERT_TRUE(s.contains("vehicle"));
+    EXPECT_EQ(s["vehicle"]["name"], "HARVESTER");
+}
