@@ -1,11 +1,13 @@
 #pragma once
 // The ad mediation SDK as the game uses it: initialisation with the
 // application key, its success and failure notifications, the privacy
-// settings, and impression-level revenue data.
+// settings, the ad objects (AdFormats.h), and impression-level revenue data.
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/Event.h"
+#include "sdk/ads/AdFormats.h"
 
 namespace sdk {
 
@@ -49,6 +51,13 @@ public:
     virtual void SetConsent(bool consent) = 0;
     // The CCPA do-not-sell flag. May throw.
     virtual void SetDoNotSell(bool doNotSell) = 0;
+
+    // The ad objects, one per ad unit id, made after a successful
+    // initialisation (main thread). May throw.
+    virtual std::shared_ptr<RewardedAd> CreateRewardedAd(const std::string& adUnitId) = 0;
+    virtual std::shared_ptr<InterstitialAd> CreateInterstitialAd(const std::string& adUnitId) = 0;
+    virtual std::shared_ptr<BannerAd> CreateBannerAd(const std::string& adUnitId,
+                                                     const BannerConfig& config) = 0;
 
     // One of these per answered attempt, on any thread. A failure may come
     // without an error object.

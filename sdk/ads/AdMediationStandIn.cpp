@@ -1,5 +1,8 @@
 #include "sdk/ads/AdMediationStandIn.h"
 
+#include <map>
+#include <utility>
+
 #include "engine/Log.h"
 #include "sdk/ProfileSection.h"
 
@@ -19,6 +22,165 @@ void AdMediationStandIn::Configure(const nlohmann::json& section) {
     s.Int("errorCode", error.code);
     s.String("errorMessage", error.message);
     defaultInit_.error = error;
+    ConfigureFormats(section);
+}
+
+namespace {
+
+const std::vector<std::string_view>& ShowWords() {
+    static const std::vector<std::string_view> words = {"overlay", "watch", "fail", "silent",
+                                                        "throw"};
+    return words;
+}
+
+ShowMode ShowModeOf(int word) {
+    switch (word) {
+    case 0:
+        return ShowMode::Overlay;
+    case 1:
+        return ShowMode::Watch;
+    case 2:
+        return ShowMode::Fail;
+    case 3:
+        return ShowMode::Silent;
+    default:
+        return ShowMode::Throw;
+    }
+}
+
+int ShowWordOf(ShowMode mode) {
+    switch (mode) {
+    case ShowMode::Watch:
+        return 1;
+    case ShowMode::Fail:
+        return 2;
+    case ShowMode::Silent:
+        return 3;
+    case ShowMode::Throw:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+std::string CapsText(const std::map<std::string, int, std::less<>>& caps) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [placement, shows] : caps) {
+        j[placement] = shows;
+    }
+    return j.dump();
+}
+
+void CapsWarning(const std::string& name, const nlohmann::json& got, const std::string& kept) {
+    std::string line = "device profile: field \"";
+    line += name;
+    line += ".placementCaps\": expected an object of whole numbers of at least 0, got ";
+    line += got.dump();
+    line += "; using ";
+    line += kept;
+    engine::Log::Warning(line);
+}
+
+// The fields of one kind's answers, from a section that ProfileSection
+// reads (`raw` is the same section, for the placement caps).
+void ReadFormat(const ProfileSection& s, const nlohmann::json& raw, const std::string& name,
+                AdFormatScript& f) {
+    s.OutcomeField("load", f.defaultLoad.outcome);
+    s.Number("loadDelaySeconds", f.defaultLoad.delaySeconds, 0);
+    AdError loadError = f.defaultLoad.error.value_or(AdError{});
+    s.Int("loadErrorCode", loadError.code);
+    s.String("loadErrorMessage", loadError.message);
+    f.defaultLoad.error = loadError;
+    int show = ShowWordOf(f.defaultShow.mode);
+    s.Choice("show", ShowWords(), show);
+    f.defaultShow.mode = ShowModeOf(show);
+    AdError showError = f.defaultShow.error.value_or(AdError{});
+    s.Int("showErrorCode", showError.code);
+    s.String("showErrorMessage", showError.message);
+    f.defaultShow.error = showError;
+    s.Number("watchSeconds", f.watchSeconds, 0);
+    if (!raw.is_object()) {
+        return;
+    }
+    const auto it = raw.find("placementCaps");
+    if (it == raw.end()) {
+        return;
+    }
+    if (!it->is_object()) {
+        CapsWarning(name, *it, CapsText(f.placementCaps));
+        return;
+    }
+    std::map<std::string, int, std::less<>> caps;
+    for (const auto& [placement, shows] : it->items()) {
+        if (shows.is_number_integer() && shows.get<std::int64_t>() >= 0 &&
+            shows.get<std::int64_t>() <= 1000000) {
+            caps[placement] = static_cast<int>(shows.get<std::int64_t>());
+        } else {
+            nlohmann::json bad = nlohmann::json::object();
+            bad[placement] = shows;
+            CapsWarning(name, bad, "no cap for that placement");
+        }
+    }
+    f.placementCaps = std::move(caps);
+}
+
+} // namespace
+
+void AdMediationStandIn::ConfigureFormats(const nlohmann::json& section) {
+    AdFormatScript common;
+    if (section.is_object()) {
+        ReadFormat(ProfileSection(section, "ads"), section, "ads", common);
+    }
+    const std::pair<const char*, std::shared_ptr<AdFormatScript>*> kinds[] = {
+        {"rewarded", &rewardedScript_},
+        {"interstitial", &interstitialScript_},
+        {"banner", &bannerScript_}};
+    for (const auto& [kind, script] : kinds) {
+        **script = common;
+        if (!section.is_object()) {
+            continue;
+        }
+        const auto it = section.find(kind);
+        if (it == section.end()) {
+            continue;
+        }
+        std::string name = "ads.";
+        name += kind;
+        ReadFormat(ProfileSection(*it, name), *it, name, **script);
+    }
+}
+
+AdFormatScript& AdMediationStandIn::script(AdKind kind) {
+    switch (kind) {
+    case AdKind::Rewarded:
+        return *rewardedScript_;
+    case AdKind::Interstitial:
+        return *interstitialScript_;
+    case AdKind::Banner:
+        break;
+    }
+    return *bannerScript_;
+}
+
+std::shared_ptr<RewardedAd> AdMediationStandIn::CreateRewardedAd(const std::string& adUnitId) {
+    rewarded_ = std::make_shared<RewardedAdStandIn>(adUnitId, deliverer_, rewardedScript_);
+    ++adObjectsMade_;
+    return rewarded_;
+}
+
+std::shared_ptr<InterstitialAd>
+AdMediationStandIn::CreateInterstitialAd(const std::string& adUnitId) {
+    interstitial_ =
+        std::make_shared<InterstitialAdStandIn>(adUnitId, deliverer_, interstitialScript_);
+    ++adObjectsMade_;
+    return interstitial_;
+}
+
+std::shared_ptr<BannerAd> AdMediationStandIn::CreateBannerAd(const std::string& adUnitId,
+                                                             const BannerConfig& config) {
+    banner_ = std::make_shared<BannerAdStandIn>(adUnitId, config, deliverer_, bannerScript_);
+    ++adObjectsMade_;
+    return banner_;
 }
 
 void AdMediationStandIn::ScriptInit(InitScript script) {

@@ -349,8 +349,11 @@ void LevelPlayAds::OnInitSuccess(const sdk::AdConfiguration& configuration) {
 }
 
 void LevelPlayAds::CreateAndLoadAdFormats() {
-    // The rewarded ad, then the interstitial and the banner, are created and
-    // loaded here, in this order, once the ad formats exist.
+    CreateRewarded();
+    CreateInterstitial();
+    LoadInterstitial();
+    CreateBanner();
+    LoadBanner();
 }
 
 void LevelPlayAds::OnInitFailed(const std::optional<sdk::AdError>& error) {
@@ -453,4 +456,26 @@ void LevelPlayAds::ResetProcessState() {
     }
     g_runner.reset();
     g_init = InitState{};
+    ResetRewardedState();
+    ResetInterstitialState();
+    ResetBannerState();
+    ClearAdEvents();
+}
+
+void LevelPlayAds::ClearAdEvents() {
+    RewardedOpened.Clear();
+    RewardedGranted.Clear();
+    RewardedClosed.Clear();
+    RewardedShowFailed.Clear();
+    RewardedClicked.Clear();
+    RewardedAvailabilityChanged.Clear();
+    InterstitialLoaded.Clear();
+    InterstitialLoadFailed.Clear();
+    InterstitialOpened.Clear();
+    InterstitialShowFailed.Clear();
+    InterstitialClicked.Clear();
+    InterstitialClosed.Clear();
+    BannerLoaded.Clear();
+    BannerLoadFailed.Clear();
+    BannerClicked.Clear();
 }

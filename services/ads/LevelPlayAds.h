@@ -23,12 +23,18 @@
 // unanswered, or while no attempt is in flight, belongs to an abandoned
 // attempt: it is logged and counted for "lp_init_failed", but it neither
 // ends the attempt in flight nor pushes back the retry already scheduled.
+//
+// Once initialised, the facade keeps one rewarded video, one interstitial
+// and one banner loaded (LevelPlayAdsRewarded.cpp, LevelPlayAdsInterstitial.cpp,
+// LevelPlayAdsBanner.cpp); see the sections below.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "sdk/ads/AdMediation.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 
@@ -90,8 +96,173 @@ public:
     };
     static InitStatus GetInitStatus();
 
+    // ---- Load cycle, shared by the three formats
+    //
+    // A load is skipped while one is in progress or an ad is ready; it has a
+    // 90 s watchdog under a generation token (a late answer to an abandoned
+    // load is still taken). A failure or a watchdog schedules a reload after
+    // a back-off delay of 2, 4, 8, 16, 32, 60, 60, ... s, each times a factor
+    // drawn from 0.8..1.2 on the engine's random source; a success resets it
+    // to 2 s. At most one delayed load is pending per format: a later request
+    // while one is pending is dropped. Every delay runs in real time.
+
+    static constexpr float ReloadDelaySeconds = 2;
+    static constexpr float RetryDelayStart = 2;
+    static constexpr float RetryDelayMax = 60;
+    static constexpr float LoadWatchdogSeconds = 90;
+
+    // ---- Rewarded videos (main thread)
+    //
+    // One show request is pending at a time, from ShowRewarded to its
+    // completion, which happens exactly once, by the first of: the close
+    // after the reward, the reward after the close, the end of the 1.5 s
+    // grace after a close without reward, a display failure, a throwing show
+    // call, or the 180 s watchdog. The SDK's reward and close notifications
+    // may come in either order, late or never; once the request is complete
+    // later ones are ignored. RewardedGranted is raised at most once per
+    // request (the reward router pays it), RewardedClosed once when the
+    // request completes through a close. A completion schedules a reload in
+    // 2 s and reports the availability.
+    //
+    // The events are raised on the main thread, each handler guarded: one
+    // that throws is logged, and neither the other handlers nor the
+    // protocol's own steps (completion, reload, availability) are skipped.
+
+    static constexpr float RewardCloseGraceSeconds = 1.5f;
+    static constexpr float RewardWatchdogSeconds = 180;
+    // How long an answer of the SDK's ready test is reused by IsRewardedAvailable.
+    static constexpr float RewardedReadyCacheSeconds = 0.25f;
+
+    // Codes of RewardedShowFailed besides the SDK's own display errors.
+    static constexpr int RewardedNotReadyCode = -1;        // "rewarded ad not ready"
+    static constexpr int RewardedPlacementCappedCode = -2; // "placement capped"
+    static constexpr int RewardedShowCallFailedCode = -3;  // the show call's message
+    static constexpr const char* RewardedNotReadyText = "rewarded ad not ready";
+    static constexpr const char* RewardedPlacementCappedText = "placement capped";
+
+    struct RewardRequest {
+        std::int32_t Id = 0; // 1 for the first request of the process
+        std::string Placement;
+        bool Granted = false;
+        bool Closed = false;
+        bool Completed = false; // set once, never cleared
+    };
+
+    // Initialised, the reward router registered, no request pending, and an
+    // ad ready (the SDK is asked at most once per 0.25 s of unscaled time,
+    // or once after each change). Cheap enough to poll every frame.
+    static bool IsRewardedAvailable();
+    // Shows a rewarded video for the placement, or reports through
+    // RewardedShowFailed why not: -2 capped or -1 not ready (on the next
+    // frame), -3 a throwing show call (at once). Ignored, with a warning and
+    // no event, while a request is pending.
+    static void ShowRewarded(const std::string& placement);
+    // The reward router has subscribed to the events; until then no video is
+    // available or shown.
+    static void RegisterRewardedConsumer();
+
+    static inline engine::Event<> RewardedOpened{"LevelPlayAds.RewardedOpened"};
+    // The placement: the SDK's, else the one given to ShowRewarded.
+    static inline engine::Event<const std::string&> RewardedGranted{"LevelPlayAds.RewardedGranted"};
+    // Whether the reward was granted.
+    static inline engine::Event<bool> RewardedClosed{"LevelPlayAds.RewardedClosed"};
+    // Code and reason.
+    static inline engine::Event<int, const std::string&> RewardedShowFailed{
+        "LevelPlayAds.RewardedShowFailed"};
+    static inline engine::Event<> RewardedClicked{"LevelPlayAds.RewardedClicked"};
+    // Raised only when IsRewardedAvailable differs from the last value raised.
+    static inline engine::Event<bool> RewardedAvailabilityChanged{
+        "LevelPlayAds.RewardedAvailabilityChanged"};
+
+    // The pending request, if any (a copy).
+    static std::optional<RewardRequest> PendingReward();
+
+    struct RewardedStatus {
+        bool created = false;
+        bool consumerReady = false;
+        bool loading = false;
+        bool loadScheduled = false;
+        float retryDelay = RetryDelayStart; // next back-off delay before jitter
+        std::int32_t requestCounter = 0;    // the last request's Id
+        bool lastAvailability = false;      // the last value raised
+    };
+    static RewardedStatus GetRewardedStatus();
+
+    // ---- Interstitials (main thread)
+    //
+    // Shown by placement when allowed and ready. A show that gets no answer
+    // at all is given up after 180 s (the same as a rewarded request): the
+    // showing state is cleared and a load follows, so that one silent show
+    // does not block every later interstitial.
+
+    static constexpr float InterstitialShowWatchdogSeconds = RewardWatchdogSeconds;
+    static constexpr const char* NoInterstitialsKey = "RCONF_NOINTERSTITIAL_ADS";
+
+    // Initialised, none showing, and the SDK reports one ready (asked each time).
+    static bool IsInterstitialReady();
+    // Starts a load when none is loaded or loading (creates the object first).
+    static void LoadInterstitial();
+    // Shows one for the placement unless interstitials are switched off
+    // (NoInterstitialsKey), none is ready, or the placement is capped.
+    static void ShowInterstitial(const std::string& placement);
+
+    static inline engine::Event<> InterstitialLoaded{"LevelPlayAds.InterstitialLoaded"};
+    // Code and message (-1 and "" when the SDK gives no error object).
+    static inline engine::Event<int, const std::string&> InterstitialLoadFailed{
+        "LevelPlayAds.InterstitialLoadFailed"};
+    static inline engine::Event<> InterstitialOpened{"LevelPlayAds.InterstitialOpened"};
+    static inline engine::Event<int, const std::string&> InterstitialShowFailed{
+        "LevelPlayAds.InterstitialShowFailed"};
+    static inline engine::Event<> InterstitialClicked{"LevelPlayAds.InterstitialClicked"};
+    static inline engine::Event<> InterstitialClosed{"LevelPlayAds.InterstitialClosed"};
+
+    struct InterstitialStatus {
+        bool created = false;
+        bool loading = false;
+        bool showing = false;
+        bool loadScheduled = false;
+        float retryDelay = RetryDelayStart;
+    };
+    static InterstitialStatus GetInterstitialStatus();
+
+    // ---- Banner
+    //
+    // One banner at the top centre, shown and hidden on demand. The game's
+    // last wish (wanted) is remembered from the first call on; the SDK is
+    // told to show or hide only on a change of what it was last told
+    // (visible), and only once the banner has loaded. No banner exists when
+    // its unit id begins with "TODO"; the calls then only record the wish.
+
+    static constexpr const char* NoBannerKey = "RCONF_NOBANNER_ADS";
+
+    // Any thread (handed to the main thread).
+    static void ShowBanner();
+    static void HideBanner();
+    // A new load after a failure, unless banners are switched off (NoBannerKey).
+    static void LoadBannerAgain();
+    // The last load failed or timed out; cleared by a successful load.
+    static bool IsBannerFailed();
+
+    static inline engine::Event<> BannerLoaded{"LevelPlayAds.BannerLoaded"};
+    static inline engine::Event<int, const std::string&> BannerLoadFailed{
+        "LevelPlayAds.BannerLoadFailed"};
+    static inline engine::Event<> BannerClicked{"LevelPlayAds.BannerClicked"};
+
+    struct BannerStatus {
+        bool created = false;
+        bool loading = false;
+        bool loaded = false;
+        bool failed = false;
+        bool wanted = false;
+        bool visible = false;
+        bool loadScheduled = false;
+        float retryDelay = RetryDelayStart;
+    };
+    static BannerStatus GetBannerStatus();
+
     // Every static back to its value at process start (the queue emptied,
-    // no runner). The process-start hook runs it before CaptureMainThread.
+    // no runner, no ad objects, no event handlers). The process-start hook runs it before
+    // CaptureMainThread.
     static void ResetProcessState();
 
 private:
@@ -109,6 +280,52 @@ private:
     static void OnInitSuccess(const sdk::AdConfiguration& configuration);
     static void OnInitFailed(const std::optional<sdk::AdError>& error);
     static void CreateAndLoadAdFormats();
+
+    // The back-off delay to use now; doubles the stored one (up to 60 s).
+    static float NextDelay(float& delay);
+    static void ClearAdEvents();
+
+    static void CreateRewarded();
+    static void LoadRewarded();
+    static void ScheduleRewardedLoad(float delay);
+    static void NotifyRewardedAvailability();
+    static void CompleteRewardRequest(std::shared_ptr<RewardRequest> request, bool granted,
+                                      bool raiseClosed);
+    static bool SafeIsReady();
+    static void OnRewardedLoaded(const sdk::AdInfo& info);
+    static void OnRewardedLoadFailed(const std::optional<sdk::AdError>& error);
+    static void OnRewardedDisplayed(const sdk::AdInfo& info);
+    static void OnRewardedDisplayFailed(const sdk::AdInfo& info,
+                                        const std::optional<sdk::AdError>& error);
+    static void OnRewardedRewarded(const sdk::AdInfo* info);
+    static void OnRewardedClickedInternal(const sdk::AdInfo& info);
+    static void OnRewardedClosedInternal(const sdk::AdInfo& info);
+    static void OnRewardedImpression(const sdk::ImpressionData* data);
+    static void ResetRewardedState();
+
+    static void CreateInterstitial();
+    static bool InterstitialsSuppressed();
+    static void ScheduleInterstitialLoad(float delay);
+    static void ArmInterstitialShowWatchdog();
+    static void OnInterstitialLoaded(const sdk::AdInfo& info);
+    static void OnInterstitialLoadFailed(const std::optional<sdk::AdError>& error);
+    static void OnInterstitialDisplayed(const sdk::AdInfo& info);
+    static void OnInterstitialDisplayFailed(const sdk::AdInfo& info,
+                                            const std::optional<sdk::AdError>& error);
+    static void OnInterstitialClicked(const sdk::AdInfo& info);
+    static void OnInterstitialClosed(const sdk::AdInfo& info);
+    static void OnInterstitialImpression(const sdk::ImpressionData* data);
+    static void ResetInterstitialState();
+
+    static void CreateBanner();
+    static void LoadBanner();
+    static void ScheduleBannerLoad(float delay);
+    static void ApplyBannerVisibility();
+    static void OnBannerLoaded(const sdk::AdInfo& info);
+    static void OnBannerLoadFailed(const std::optional<sdk::AdError>& error);
+    static void OnBannerClicked(const sdk::AdInfo& info);
+    static void OnBannerImpression(const sdk::ImpressionData* data);
+    static void ResetBannerState();
 };
 
 // The hidden component of "LevelPlayAdsRunner": the per-frame drain, the
