@@ -1,11 +1,11 @@
 #include "GameSetup.h"
 
 #include "Harness.h"
-
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSnapshot.h"
+#include "garage/MenuSetup.h"
 #include "navigation/Navigation.h"
 #include "services/Services.h"
 #include "vehicles/Vehicles.h"
@@ -19,6 +19,7 @@ void RegisterGame() {
     engine::RegisterGraphicsComponents();
     navigation::RegisterComponents();
     services::RegisterComponents();
+    garage_menu::RegisterComponents();
     vehicles::RegisterComponents();
     AddStateProvider("vehicle", &vehicles::WriteState);
 }

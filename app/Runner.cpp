@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/platform/Device.h"
+#include "sdk/analytics/RemoteConfigStandIn.h"
 
 namespace app {
 
@@ -20,7 +22,8 @@ const char* HelpText() {
     return R"(farm-game: the farm driving game, headless, driven from the terminal.
 
 usage: farm-game [--fast] [--script FILE] [--scene NAME] [--frames N]
-                 [--assets DIR] [--data DIR] [--seed N] [--device FILE] [--help]
+                 [--assets DIR] [--data DIR] [--seed N] [--device FILE]
+                 [--remote-config FILE] [--help]
 
   --fast          run frames as fast as possible (game time still advances by
                   the frame delta, so a script means the same in both modes);
@@ -37,7 +40,16 @@ usage: farm-game [--fast] [--script FILE] [--scene NAME] [--frames N]
                   ("off", "carrier", "wifi"), "version", "platformPrefs"
                   (integers and strings by key), "platformPrefsReadable",
                   and sections for the SDK stand-ins; defaults: 4096 MB,
-                  wifi, version 1.0.0, no platform preferences
+                  wifi, version 1.0.0, no platform preferences; the
+                  remote configuration's fetch: "analytics": {"remoteConfig":
+                  {"fetch": "complete" | "fail" | "throttled" | "pending" |
+                  "cancel" | "silent" | "throw", "fetchDelaySeconds": 0.5,
+                  "fetchTimeoutSeconds": 30}}
+  --remote-config FILE
+                  the remote configuration server's values, a JSON object of
+                  key to value (true/false, a number or a text), read at each
+                  fetch; else remote-config.json in the data folder; without
+                  either the server sends no values (the built-in defaults)
 
 The visible UI (texts and buttons) is printed whenever it changes. Commands,
 one a line; '#' starts a comment:
@@ -102,6 +114,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::o
             if (!value(o.device)) {
                 return std::nullopt;
             }
+        } else if (a == "--remote-config") {
+            if (!value(o.remoteConfig)) {
+                return std::nullopt;
+            }
         } else if (a == "--frames" || a == "--seed") {
             if (!value(v)) {
                 return std::nullopt;
@@ -164,6 +180,18 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
             return 2;
         }
     }
+
+    if (!options.remoteConfig.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(options.remoteConfig, ec)) {
+            err << "farm-game: remote configuration '" << options.remoteConfig
+                << "': no such file\n";
+            return 2;
+        }
+    }
+    // Read by the analytics stand-in at each fetch (a broken file makes the
+    // fetch fail with a warning).
+    sdk::RemoteConfigStandIn::SetServerFileOverride(options.remoteConfig);
 
     engine::EngineOptions eo;
     if (!options.assets.empty()) {

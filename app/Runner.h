@@ -16,7 +16,9 @@ struct Options {
     std::string assets;    // asset folder (default: the source tree's assets/)
     std::string data;      // data folder (default: $FARM_GAME_DATA or XDG)
     std::uint64_t seed = 0x5eed;
-    std::string device; // device profile file (JSON); empty: the defaults
+    std::string device;       // device profile file (JSON); empty: the defaults
+    std::string remoteConfig; // remote configuration server values (JSON); empty: the
+                              // data folder's remote-config.json
     bool help = false;
 };
 

@@ -60,7 +60,9 @@ public:
     Deliverer& operator=(const Deliverer&) = delete;
 
     // Call on the main thread. `onMain` (may be empty) runs on the main
-    // thread when the answer is due, `callback` the way `how` says.
+    // thread when the answer is due, `callback` the way `how` says. A held
+    // answer (a delay above 0, or main-thread delivery) may also be
+    // requested from another thread: it is only queued, under the lock.
     void Deliver(Delivery how, double delaySeconds, std::function<void()> callback,
                  std::function<void()> onMain = {});
 

@@ -1,12 +1,15 @@
 #pragma once
 // The analytics SDK as the game uses it: the dependency check (its
 // continuation runs on a worker thread), events with parameters, user
-// properties, and the collection switches (kept across launches).
+// properties, the collection switches (kept across launches) and the remote
+// configuration (RemoteConfig.h).
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "sdk/analytics/RemoteConfig.h"
 
 namespace sdk {
 
@@ -59,6 +62,9 @@ public:
     virtual void SetAnalyticsCollectionEnabled(bool enabled) = 0;
     virtual void SetCrashCollectionEnabled(bool enabled) = 0;
     virtual void SetTokenRegistrationOnInitEnabled(bool enabled) = 0;
+
+    // The remote configuration of the default app; any thread.
+    virtual RemoteConfig& remoteConfig() = 0;
 };
 
 } // namespace sdk

@@ -44,7 +44,7 @@ const char* DependencyStatusName(DependencyStatus status) {
 }
 
 AnalyticsStandIn::AnalyticsStandIn(Deliverer& deliverer, std::filesystem::path folder)
-    : deliverer_(deliverer), folder_(std::move(folder)) {
+    : deliverer_(deliverer), folder_(std::move(folder)), remoteConfig_(deliverer, folder_) {
     defaultCheck_.delaySeconds = kDefaultDependencyDelaySeconds;
 }
 
@@ -59,6 +59,9 @@ void AnalyticsStandIn::Configure(const nlohmann::json& section) {
     defaultCheck_.status = kAllStatuses[status];
     s.Number("dependencyDelaySeconds", defaultCheck_.delaySeconds, 0);
     s.DeliveryField("delivery", defaultCheck_.delivery);
+    static const nlohmann::json kNone;
+    const bool hasRemote = section.is_object() && section.contains("remoteConfig");
+    remoteConfig_.Configure(hasRemote ? section["remoteConfig"] : kNone);
     LoadSwitches();
 }
 

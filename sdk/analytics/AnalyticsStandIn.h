@@ -9,7 +9,9 @@
 //   "analytics": {
 //     "dependencies": "Available",   a DependencyStatus name
 //     "dependencyDelaySeconds": 0.2, real time before the continuation
-//     "delivery": "foreign"          where the continuation runs
+//     "delivery": "foreign",         where the continuation runs
+//     "remoteConfig": { ... }        the remote configuration
+//                                    (RemoteConfigStandIn.h)
 //   }
 #include <filesystem>
 #include <mutex>
@@ -21,6 +23,7 @@
 
 #include "sdk/Delivery.h"
 #include "sdk/analytics/AnalyticsSdk.h"
+#include "sdk/analytics/RemoteConfigStandIn.h"
 
 namespace sdk {
 
@@ -72,6 +75,8 @@ public:
     void SetAnalyticsCollectionEnabled(bool enabled) override;
     void SetCrashCollectionEnabled(bool enabled) override;
     void SetTokenRegistrationOnInitEnabled(bool enabled) override;
+    RemoteConfig& remoteConfig() override { return remoteConfig_; }
+    RemoteConfigStandIn& remoteConfigStandIn() { return remoteConfig_; }
 
 private:
     void Append(const nlohmann::ordered_json& line);
@@ -91,6 +96,8 @@ private:
     bool analyticsCollection_ = true;
     bool crashCollection_ = true;
     bool tokenRegistration_ = true;
+
+    RemoteConfigStandIn remoteConfig_;
 };
 
 } // namespace sdk

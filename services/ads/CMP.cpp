@@ -3,9 +3,11 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "sdk/SdkHost.h"
+#include "services/Failure.h"
 #include "services/ads/ConsentHubs.h"
 #include "services/ads/LevelPlayAds.h"
 #include "services/ads/LevelPlayConsent.h"
+#include "startup/firebase_init_kvt.h"
 
 namespace {
 constexpr const char* kGateKey = "GDPR_Accept_new";
@@ -46,6 +48,7 @@ void CMP::OnConsentInfoUpdated(const std::optional<sdk::FormError>& error) {
         return;
     }
     engine::Log::Error(error->message);
+    consentAnswered = true;
     OpenGdprPanel();
     error_consent = true;
 }
@@ -53,6 +56,7 @@ void CMP::OnConsentInfoUpdated(const std::optional<sdk::FormError>& error) {
 void CMP::OnFormDismissed(const std::optional<sdk::FormError>& error) {
     LevelPlayAds::RunOnMainThread([error] {
         LevelPlayConsent::OnFormFinished(error);
+        consentAnswered = true;
         if (error) {
             engine::Log::Error(error->message);
             OpenGdprPanel();
@@ -69,4 +73,41 @@ void CMP::ResetProcessState() {
     isCMPchecked = false;
     error_consent = false;
     error_form = false;
+    consentAnswered = false;
+}
+
+void CMP_Button::Start() {
+    engine::ui::Button* button = _privacyButton.get();
+    if (button != nullptr && sdk::Consent().GetConsentStatus() == sdk::ConsentStatus::NotRequired) {
+        button->gameObject().SetActive(false);
+    }
+}
+
+void CMP_Button::ShowPrivacyOptionsForm() {
+    sdk::Consent().ShowPrivacyOptionsForm(&CMP_Button::OnPrivacyOptionsClosed);
+    Firebase_CMP_Button_Pressed();
+}
+
+void CMP_Button::Firebase_CMP_Button_Pressed() {
+    if (!firebase_init_kvt::AnalyticsReady()) {
+        return;
+    }
+    try {
+        sdk::Analytics().LogEvent("cmp_button_pp");
+    } catch (...) {
+        std::string line = "CMP_Button: cmp_button_pp ";
+        line += services::CurrentFailureMessage();
+        engine::Log::Warning(line);
+    }
+}
+
+void CMP_Button::OnPrivacyOptionsClosed(const std::optional<sdk::FormError>& error) {
+    LevelPlayAds::RunOnMainThread([error] {
+        if (error) {
+            std::string line = "Error showing privacy options form with error: ";
+            line += error->message;
+            engine::Log::Error(line);
+        }
+        LevelPlayConsent::OnPrivacyOptionsChanged();
+    });
 }

@@ -221,7 +221,7 @@ TEST(FarmGameExecutable, ScriptedRunOfTheMenuScene) {
     EXPECT_NE(p.out.find("text Title: \"FARM GAME\""), std::string::npos) << p.out;
     EXPECT_NE(p.out.find("{\"frame\":90,"), std::string::npos) << p.out;
     EXPECT_NE(p.out.find("\"scene\":\"Garage\""), std::string::npos) << p.out;
-    EXPECT_NE(p.out.find("TimesLaunched = absent"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("TimesLaunched = 1"), std::string::npos) << p.out; // the launch counter
     // Nothing after quit ran: two state lines only.
     std::size_t count = 0;
     for (std::size_t at = 0; (at = p.out.find("{\"frame\"", at)) != std::string::npos; ++at) {

@@ -65,10 +65,9 @@ TEST(FarmGameExecutable, FirstLaunchOfTheMenuAsksForConsentAndTheNextOneRemember
     EXPECT_FALSE(Has(second, "ConsentButton")) << second.out;
     EXPECT_TRUE(Has(second, "LevelPlayConsent: form finished | source=ump:Obtained")) << second.out;
 
-    // Nothing in the executable makes analytics ready yet (the analytics
-    // start-up is not part of the menu scene), so every event is dropped:
-    // no analytics file at all.
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(data) / "analytics.jsonl"));
+    // The consent of the first launch passed the game's gate, so the second
+    // one starts analytics with the menu and writes the analytics file.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data) / "analytics.jsonl"));
     std::filesystem::remove_all(data);
 }
 
