@@ -10,10 +10,14 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
+#include "onfoot/OnFootState.h"
+#include "vehicles/VehicleCamera.h"
 #include "vehicles/VehicleDamage.h"
 #include "vehicles/VehicleHubs.h"
 #include "vehicles/Vehicles.h"
+#include "vehicles/stopTouchEvents.h"
 
 using engine::GameObject;
 using engine::Quat;
@@ -65,6 +69,11 @@ void VehicleControl::Describe(engine::Fields<VehicleControl>& f) {
         .Method("HeaderDown_SpeedLimit", &VehicleControl::HeaderDown_SpeedLimit)
         .Method("HeaderDown_SpeedLimit_Off", &VehicleControl::HeaderDown_SpeedLimit_Off)
         .Method("CarLights_On", &VehicleControl::CarLights_On)
+        .Method("StopPointEventsWhenCrash", &VehicleControl::StopPointEventsWhenCrash)
+        .Method("StopPointEventsWhenCrash_Fix", &VehicleControl::StopPointEventsWhenCrash_Fix)
+        .Method("AccelZero", &VehicleControl::AccelZero)
+        .Method("StopAfterCrash", &VehicleControl::StopAfterCrash)
+        .Method("UnStopAfterWatchVideo", &VehicleControl::UnStopAfterWatchVideo)
         .Method("Power_Engine_Setup", &VehicleControl::Power_Engine_Setup);
 }
 
@@ -773,5 +782,169 @@ void VehicleControl::OnCollisionStay(const engine::Collision& collision) {
         collision.root != nullptr ? collision.root->GetComponent<VehicleControl>() : nullptr;
     if (other != nullptr && other != this) {
         other->slip2 = 5;
+    }
+}
+
+// ------------------------------------------------------------------ frame state
+
+void VehicleControl::Start() {
+    if (engine().settings().HasKey("City_Gameplay")) {
+        if (VehicleCamera* hub = VehicleCamera::Instance.get()) {
+            hub->RegisterVehicle(*this);
+        }
+    }
+}
+
+void VehicleControl::Update() {
+    FloatingOrigin();
+    AirTime();
+    if (crash) {
+        CheckIfCrashed_Yes();
+    } else {
+        playerPosStatic = transform().position();
+        playerPosXstatic = playerPosStatic.x;
+        CheckIfCrashed_No();
+    }
+}
+
+void VehicleControl::FloatingOrigin() {
+    // The endless road is rebased by the road's own services; where there is
+    // no road hub (the farm, test grounds) there is nothing to rebase with,
+    // so the vehicle is not moved either.
+    RoadRunHub* road = VehicleHubs::roadRun.get();
+    if (road == nullptr || isDemolishionGamplay) {
+        return;
+    }
+    const Vec3 p = transform().position();
+    if (!(p.x <= -kFloatingOriginShift)) {
+        return;
+    }
+    const Vec3 shifted(p.x + kFloatingOriginShift, p.y, p.z);
+    if (engine::Rigidbody* rb = myRigidbody.get()) {
+        rb->SetPosition(shifted); // a teleport: the velocities are kept
+    } else {
+        transform().SetPosition(shifted);
+    }
+    if (RoadObjectFinder* finder = VehicleHubs::roadFinder.get()) {
+        finder->StartFind();
+        finder->StartFind_Cars();
+        finder->StartFind_Buildings_Alpha();
+        finder->StartFind_Bariery();
+        finder->StartFind_AdSpawners();
+    }
+    if (RoadEnvironmentSpawner* spawner = VehicleHubs::roadSpawner.get()) {
+        spawner->CleanSpawnerFor_FloatPrecision();
+    }
+    if ((road = VehicleHubs::roadRun.get()) != nullptr) {
+        road->CoolDriverFake();
+    }
+}
+
+void VehicleControl::AirTime() {
+    FarmAirTime* farm = VehicleHubs::farmAirTime.get();
+    if (farm == nullptr) {
+        return;
+    }
+    engine::RaycastHit hit;
+    // Ground is solid ground: trigger volumes under the vehicle do not count.
+    const bool hitSomething = engine::Physics::Raycast(
+        transform().position() + Vec3(0, 0.5f, 0), Vec3::down(), hit, 5,
+        engine::Physics::kAllLayers, engine::QueryTriggerInteraction::Ignore);
+    if (hitSomething) {
+        const GameObject* struck = hit.collider != nullptr ? &hit.collider->gameObject() : nullptr;
+        const GameObject* body = hit.rigidbody != nullptr ? &hit.rigidbody->gameObject() : nullptr;
+        const bool vehicle = (struck != nullptr && struck->CompareTag("bike")) ||
+                             (body != nullptr && body->CompareTag("bike"));
+        if (!vehicle && !doOnce) {
+            farm->StopTimer();
+            doOnce = true;
+        }
+    } else if (doOnce) {
+        farm->StartTimer();
+        doOnce = false;
+    }
+}
+
+void VehicleControl::CheckIfCrashed_Yes() {
+    if (!stopCheckCrash) {
+        return;
+    }
+    if (RoadFollower* follower = VehicleHubs::roadFollower.get()) {
+        follower->SetUserCrash(true);
+    }
+    stopCheckCrash = false;
+    if (RoadGroundScroll* scroll = VehicleHubs::groundScroll.get()) {
+        scroll->SetStopScrollCrash(true);
+    }
+    if (RoadRunHub* road = VehicleHubs::roadRun.get()) {
+        road->Crash();
+    }
+    if (VehicleCamera* cam = VehicleCamera::Instance.get()) {
+        cam->CameraCrash();
+    }
+    afterCrashPos = transform().position();
+    myPositionBikeX = afterCrashPos.x;
+}
+
+void VehicleControl::CheckIfCrashed_No() {
+    // The start placement and the resume belong to a road run; a scene
+    // without the road hub (the farm, test grounds) keeps its vehicle where
+    // the scene put it.
+    if (isCityGamplay || stopCheckCrash || !VehicleHubs::roadRun.alive()) {
+        return;
+    }
+    UnStopAfterWatchVideo();
+    const Vec3 put(myPositionBikeX - 30, myPositionBike.y, myPositionBike.z);
+    if (engine::Rigidbody* rb = myRigidbody.get()) {
+        rb->SetPosition(put);
+        rb->SetRotation(myRotationBike);
+    } else {
+        transform().SetPosition(put);
+        transform().SetRotation(myRotationBike);
+    }
+    if (RoadFollower* follower = VehicleHubs::roadFollower.get()) {
+        follower->SetUserCrash(false);
+    }
+    stopCheckCrash = true;
+    if (RoadGroundScroll* scroll = VehicleHubs::groundScroll.get()) {
+        scroll->SetStopScrollCrash(false);
+    }
+}
+
+void VehicleControl::StopPointEventsWhenCrash() {
+    OnFootState::ReleaseInput();
+    StopPointEventsWhenCrash_Fix();
+    if (isCityGamplay) {
+        if (stopTouchEvents* all = stopTouchEvents::Instance.get()) {
+            all->CallAllVehicles();
+        }
+    }
+}
+
+void VehicleControl::StopPointEventsWhenCrash_Fix() {
+    accelFwd = 0;
+    accelBack = 0;
+    steerAmount = 0;
+    shift = false;
+    brake = false;
+}
+
+void VehicleControl::AccelZero() {
+    accel = 0;
+    accelFwd = 0;
+    brake = true;
+}
+
+void VehicleControl::StopAfterCrash() {
+    if (engine::Rigidbody* rb = myRigidbody.get()) {
+        rb->SetDrag(10000);
+    }
+    accelFwd = 0;
+    accelBack = 0;
+}
+
+void VehicleControl::UnStopAfterWatchVideo() {
+    if (engine::Rigidbody* rb = myRigidbody.get()) {
+        rb->SetDrag(0);
     }
 }

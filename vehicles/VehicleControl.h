@@ -59,8 +59,14 @@ public:
     float accelBack = 0;   // touch reverse
     float steerAmount = 0; // touch or tilt steering target
 
+    // The shift of the endless road's floating origin, on x.
+    static constexpr float kFloatingOriginShift = 3600;
+
     void Awake() override;
+    void Start() override;
     void FixedUpdate() override;
+    // The frame state: floating origin, air time, crash edge and resume.
+    void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnCollisionStay(const engine::Collision& collision) override;
 
@@ -75,6 +81,19 @@ public:
     // The harvester's header lowered and raised.
     void HeaderDown_SpeedLimit() { headerDown_speed = true; }
     void HeaderDown_SpeedLimit_Off() { headerDown_speed = false; }
+
+    // ---- Releasing the inputs and the crash
+    // Lets go of every driving input (and of the walking sticks); on the farm
+    // of all nine vehicles through the touch-release component.
+    void StopPointEventsWhenCrash();
+    // The five inputs of this vehicle zeroed, nothing else.
+    void StopPointEventsWhenCrash_Fix();
+    void AccelZero();
+    void StopAfterCrash();
+    void UnStopAfterWatchVideo();
+    // The crash edge (once per crash) and the resume after it.
+    void CheckIfCrashed_Yes();
+    void CheckIfCrashed_No();
 
     // ---- Readings of the working state (HUD, tests).
     float steerValue() const { return steer; }
@@ -93,6 +112,9 @@ public:
     bool night() const { return isNight; }
     bool cityGameplay() const { return isCityGamplay; }
     bool demolitionGameplay() const { return isDemolishionGamplay; }
+    bool crashCheckArmed() const { return stopCheckCrash; }
+    bool groundedLatch() const { return doOnce; }
+    float crashX() const { return myPositionBikeX; }
     const WheelComponent& wheel(int index) const { return wheels.at(index); }
     engine::ObjectRef wheelEffect(int index) const { return Particle.at(index); }
     engine::Rigidbody* body() const { return myRigidbody.get(); }
@@ -109,6 +131,8 @@ private:
     void ApplyTorqueAndSteering();
     void RoofAndScrape();
     void EngineSound();
+    void FloatingOrigin();
+    void AirTime();
 
     engine::ObjectRef transformCache;
     bool NOSenabled = false;

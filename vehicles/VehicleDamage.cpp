@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/Collision.h"
-#include "vehicles/OnFootSeam.h"
+#include "onfoot/OnFootState.h"
 #include "vehicles/VehicleControl.h"
 
 namespace {
@@ -46,7 +46,7 @@ engine::GameObject* VehicleDamage::SparksFor(const engine::GameObject& other) co
 
 void VehicleDamage::OnCollisionEnter(const engine::Collision& collision) {
     engine::AudioSource* crash = crashSound.get();
-    if (crash != nullptr && !crash->isPlaying() && !vehicles::IsFarmer(collision.gameObject)) {
+    if (crash != nullptr && !crash->isPlaying() && !OnFootState::IsFarmer(collision.gameObject)) {
         crash->Play();
     }
     if (OnFarmMap() || collision.gameObject == nullptr) {

@@ -3,11 +3,17 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "vehicles/AddCarSimulator.h"
+#include "vehicles/BikeAnimation.h"
+#include "vehicles/DrivingButton.h"
 #include "vehicles/KeyboardDriving.h"
+#include "vehicles/VehicleCamera.h"
 #include "vehicles/VehicleControl.h"
 #include "vehicles/VehicleDamage.h"
+#include "vehicles/VehiclePicker.h"
 #include "vehicles/engineSoundStart.h"
 #include "vehicles/rotate_wheels.h"
+#include "vehicles/stopTouchEvents.h"
 #include "vehicles/trailerIgnoreCollision.h"
 
 namespace vehicles {
@@ -42,6 +48,14 @@ void RegisterComponents() {
     engine::RegisterComponent<rotate_wheels>();
     engine::RegisterComponent<trailerIgnoreCollision>();
     engine::RegisterComponent<KeyboardDriving>();
+    engine::RegisterComponent<VehicleCamera>();
+    engine::RegisterComponent<CameraFollow>();
+    engine::RegisterComponent<stopTouchEvents>();
+    engine::RegisterComponent<AddCarSimulator>();
+    engine::RegisterComponent<DrivingButton>();
+    engine::RegisterComponent<VehiclePicker>();
+    engine::RegisterComponent<BikeAnimation>();
+    engine::RegisterComponent<ragdollDisable>();
 }
 
 namespace {
@@ -51,7 +65,11 @@ double Rounded(float v, double scale) {
 } // namespace
 
 void WriteState(engine::Engine& /*engine*/, nlohmann::json& state) {
-    const VehicleControl* v = VehicleControl::Instance.get();
+    // The driven vehicle: the driving hub's, else the last one created.
+    const VehicleCamera* hub = VehicleCamera::Instance.get();
+    const VehicleControl* v = hub != nullptr && hub->carScript.alive()
+                                  ? hub->carScript.get()
+                                  : VehicleControl::Instance.get();
     if (v == nullptr) {
         return;
     }
@@ -65,6 +83,9 @@ void WriteState(engine::Engine& /*engine*/, nlohmann::json& state) {
     j["motorRPM"] = Rounded(v->motorRPM, 1);
     j["nitro"] = Rounded(v->powerShift, 100);
     j["position"] = {Rounded(p.x, 100), Rounded(p.y, 100), Rounded(p.z, 100)};
+    if (hub != nullptr) {
+        j["view"] = hub->Switch; // the driving camera's view, 0..4
+    }
     state["vehicle"] = std::move(j);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "onfoot/OnFootState.h"
 #include "vehicles/VehicleDamage.h"
 #include "vehicles/engineSoundStart.h"
 #include "vehicles/rotate_wheels.h"
@@ -45,9 +46,15 @@ std::size_t Plays(Engine& e, const char* clip) {
 TEST(VehicleDamageSounds, CrashSoundOnARealImpactButNotOnTheFarmer) {
     struct Row {
         int layer;
+        bool walking; // a layer-24 object is the farmer only while he walks
         std::size_t crashes;
     };
-    for (const Row& row : {Row{0, 1}, Row{24, 0}}) {
+    for (const Row& row : {Row{0, true, 1}, Row{24, true, 0}, Row{24, false, 1}}) {
+        if (row.walking) {
+            OnFootState::BeginWalk(0);
+        } else {
+            OnFootState::EndWalk();
+        }
         Rig r("vehicles/Pickup");
         r.pin = false;
         r.rb->SetUseGravity(true);
@@ -67,8 +74,10 @@ TEST(VehicleDamageSounds, CrashSoundOnARealImpactButNotOnTheFarmer) {
         block.AddComponent<Rigidbody>().SetMass(500);
         block.AddComponent<BoxCollider>().SetSize({1, 1, 1});
         r.Steps(100);
-        EXPECT_EQ(Plays(*r.e, "vehicle_crash"), row.crashes) << "layer " << row.layer;
+        EXPECT_EQ(Plays(*r.e, "vehicle_crash"), row.crashes)
+            << "layer " << row.layer << " walking " << row.walking;
     }
+    OnFootState::EndWalk();
 }
 
 TEST(VehicleDamageSounds, CrashSoundIsNotRestartedWhilePlaying) {

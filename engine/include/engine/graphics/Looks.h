@@ -38,10 +38,12 @@ public:
     static constexpr const char* kTypeName = "Camera";
     static void Describe(Fields<Camera>& f) {
         f.Field("fieldOfView", &Camera::fieldOfView)
+            .Field("nearClipPlane", &Camera::nearClipPlane)
             .Field("backgroundColor", &Camera::backgroundColor);
     }
 
-    float fieldOfView = 60; // vertical, degrees
+    float fieldOfView = 60;     // vertical, degrees
+    float nearClipPlane = 0.3f; // metres
     Color backgroundColor{0.192f, 0.302f, 0.475f, 0};
 
     // The first enabled camera on an active object tagged "MainCamera", in

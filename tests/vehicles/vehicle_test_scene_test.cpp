@@ -1,0 +1,99 @@
+// The vehicle test ground as a person plays it: the real farm-game
+// executable, the on-screen buttons by name and the keys from a script.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Harness.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string out;
+};
+
+GameRun Game(const std::string& args, const std::string& data) {
+    std::string cmd = "FARM_GAME_DATA='";
+    cmd += data;
+    cmd += "' '" FARM_GAME_BINARY "' ";
+    cmd += args;
+    GameRun r;
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (f == nullptr) {
+        return r;
+    }
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+        r.out.append(buf.data(), n);
+    }
+    const int rc = ::pclose(f);
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return r;
+}
+
+std::vector<nlohmann::json> States(const std::string& out) {
+    std::vector<nlohmann::json> states;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.front() == '{') {
+            states.push_back(nlohmann::json::parse(line));
+        }
+    }
+    return states;
+}
+
+} // namespace
+TEST(VehicleTestScene, PickDriveWithButtonsAndKeysAndSwitchViews) {
+    std::string data = ::testing::TempDir();
+    data += "farm-game-vehicles-";
+    data += std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const std::string script = data + ".script";
+    std::ofstream(script) << "wait 1\nstate\n"
+                          << "tap PICKUP\nwait 1\nstate\n"
+                          << "press GAS\nwait 4\nstate\nrelease GAS\n"
+                          << "key down Space\nwait 6\nkey up Space\nstate\n"
+                          << "tap CAMERA\nwait 0.2\nkey down C\nwait 0.1\nkey up C\nwait 0.1\n"
+                          << "state\nget Switch_2\nget Switch_0\n"
+                          << "key down Up\nwait 2\nkey up Up\nstate\nget selectedCar\nquit\n";
+    std::string args = "--fast --scene VehicleTest --script '";
+    args += script;
+    args += "' 2>&1";
+    GameRun r = Game(args, data);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
+    const auto states = States(r.out);
+    ASSERT_EQ(states.size(), 6u) << r.out;
+    for (const auto& s : states) {
+        ASSERT_TRUE(s.contains("vehicle")) << s.dump();
+    }
+    EXPECT_EQ(states[0]["vehicle"]["index"], 0) << "the Ursus without a stored choice";
+    EXPECT_EQ(states[1]["vehicle"]["index"], 2);
+    const auto& driving = states[2]["vehicle"];
+    EXPECT_EQ(driving["index"], 2);
+    EXPECT_GT(driving["speed"].get<double>(), 30);
+    EXPECT_LT(driving["position"][0].get<double>(), -10) << "down the road (-x)";
+    EXPECT_LT(states[3]["vehicle"]["speed"].get<double>(), 0.5) << "braked";
+    EXPECT_EQ(states[4]["vehicle"]["view"], 2);
+    EXPECT_NE(r.out.find("sw2"), std::string::npos);
+    EXPECT_NE(r.out.find("absent"), std::string::npos) << "only one view key";
+    EXPECT_GT(states[5]["vehicle"]["speed"].get<double>(), 5) << "the Up key drives too";
+    EXPECT_NE(r.out.find("text Speed: \"30 KM/H\""), std::string::npos);
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(script);
+}
