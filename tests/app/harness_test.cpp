@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSnapshot.h"
+#include "support/GameProcess.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
@@ -186,26 +187,10 @@ TEST_F(HarnessTest, WidgetCommandErrorsAreReported) {
 }
 
 namespace {
-struct Process {
-    int status = -1;
-    std::string out;
-};
+using Process = testing_support::ProcessRun;
 
 Process RunGame(const std::string& args, const std::string& data) {
-    const std::string cmd = "FARM_GAME_DATA='" + data + "' '" FARM_GAME_BINARY "' " + args;
-    Process p;
-    FILE* f = ::popen(cmd.c_str(), "r");
-    if (f == nullptr) {
-        return p;
-    }
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-        p.out.append(buf.data(), n);
-    }
-    const int rc = ::pclose(f);
-    p.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return p;
+    return testing_support::RunFarmGame(data, args);
 }
 } // namespace
 

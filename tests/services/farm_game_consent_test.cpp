@@ -2,6 +2,8 @@
 // launch, the choice kept for the next one, and the analytics file.
 #include <gtest/gtest.h>
 
+#include "support/GameProcess.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,30 +14,14 @@
 
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string out;
-};
+using GameRun = testing_support::ProcessRun;
 
 // stdout and stderr (the log) together.
 GameRun RunGame(const std::string& script, const std::string& data, const std::string& extra = "") {
     const std::string scriptFile = data + ".script";
     std::ofstream(scriptFile, std::ios::trunc) << script;
-    const std::string cmd = "FARM_GAME_DATA='" + data +
-                            "' '" FARM_GAME_BINARY "' --fast --script '" + scriptFile + "' " +
-                            extra + " 2>&1";
-    GameRun r;
-    FILE* f = ::popen(cmd.c_str(), "r");
-    if (f == nullptr) {
-        return r;
-    }
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-        r.out.append(buf.data(), n);
-    }
-    const int rc = ::pclose(f);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    GameRun r = testing_support::RunFarmGame(data, "--fast --script '" + scriptFile + "' " + extra +
+                                                       " 2>&1");
     return r;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/GameProcess.h"
 #include "support/TestEngine.h"
 #include "vehicles/VehicleControl.h"
 #include "vehicles/Vehicles.h"
@@ -280,15 +281,9 @@ TEST(VehicleReplay, SameRunInAnotherProcess) {
     std::string cmd = "FARM_VEHICLE_REPLAY_CHILD=1 '";
     cmd += self;
     cmd += "' --gtest_filter=VehicleReplay.ChildRun 2>/dev/null";
-    FILE* f = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    std::string out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        out.append(buf, n);
-    }
-    EXPECT_EQ(::pclose(f), 0) << out;
+    const testing_support::ProcessRun child = testing_support::RunCommand(cmd);
+    const std::string& out = child.out;
+    EXPECT_EQ(child.status, 0) << out;
     const auto at = out.find("replay-hash:");
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.substr(at + 12, 16), here);

@@ -16,45 +16,19 @@
 #include <nlohmann/json.hpp>
 
 #include "Harness.h"
+#include "support/GameProcess.h"
 #include "support/TestEngine.h"
 
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string out;
-};
+using GameRun = testing_support::ProcessRun;
 
 GameRun Game(const std::string& args, const std::string& data) {
-    std::string cmd = "FARM_GAME_DATA='";
-    cmd += data;
-    cmd += "' '" FARM_GAME_BINARY "' ";
-    cmd += args;
-    GameRun r;
-    FILE* f = ::popen(cmd.c_str(), "r");
-    if (f == nullptr) {
-        return r;
-    }
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-        r.out.append(buf.data(), n);
-    }
-    const int rc = ::pclose(f);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return r;
+    return testing_support::RunFarmGame(data, args);
 }
 
 std::vector<nlohmann::json> States(const std::string& out) {
-    std::vector<nlohmann::json> states;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.front() == '{') {
-            states.push_back(nlohmann::json::parse(line));
-        }
-    }
-    return states;
+    return testing_support::StateLines(out);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Runner.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PlatformPrefs.h"
+#include "support/GameProcess.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
@@ -302,29 +303,13 @@ TEST(PlatformPrefsTest, ReadsAndTheNotReadableFailure) {
 }
 
 namespace {
-struct Process {
-    int status = -1;
-    std::string out;
-};
+using Process = testing_support::ProcessRun;
 
 // Runs farm-game in a scene of its own, so that the game's start-up scenes do not matter.
 Process RunGame(const std::string& args) {
     const std::string data =
         ::testing::TempDir() + "farm-game-device-" + std::to_string(::getpid());
-    const std::string cmd =
-        "FARM_GAME_DATA='" + data + "' '" FARM_GAME_BINARY "' --scene tests/platform/empty " + args;
-    Process p;
-    FILE* f = ::popen(cmd.c_str(), "r");
-    if (f == nullptr) {
-        return p;
-    }
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-        p.out.append(buf.data(), n);
-    }
-    const int rc = ::pclose(f);
-    p.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    Process p = testing_support::RunFarmGame(data, "--scene tests/platform/empty " + args);
     std::filesystem::remove_all(data);
     return p;
 }
