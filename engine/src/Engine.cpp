@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <unordered_set>
 
 #include "engine/Guard.h"
 #include "engine/Log.h"
@@ -62,15 +63,8 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
-    // Everything goes, kept objects too; each gets its OnDestroy.
-    for (auto& slot : objects_) {
-        if (slot.object && !slot.object->parent_.valid()) {
-            if (!slot.object->destroying_) {
-                Destroy(slot.object.get());
-            }
-        }
-    }
-    ProcessDestroyQueue();
+    // Everything goes, kept objects too; each gets its OnDisable and OnDestroy.
+    DestroyAllRoots(true);
     for (auto& t : tasks_) {
         if (t.handle) {
             t.handle.destroy();
@@ -162,11 +156,15 @@ void Engine::Frame(float realDelta) {
         time_.accumulator -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
+        ++fixedSteps_;
+        inFixedUpdatePass_ = true;
         RunPass(fixedList_, kPassFixedUpdate);
+        inFixedUpdatePass_ = false;
         for (std::size_t si = 0; si < systems_.size(); ++si) {
             EngineSystem* system = systems_[si].second.get();
             Guard("system FixedStep", [&] { system->FixedStep(time_.fixedDeltaTime); });
         }
+        RunFixedStepTasks();
         time_.inFixedStep = false;
         ++steps;
     }
@@ -186,12 +184,22 @@ void Engine::Frame(float realDelta) {
         EngineSystem* system = systems_[si].second.get();
         Guard("system EndFrame", [&] { system->EndFrame(); });
     }
+    RunTimedDestroys();
     ProcessDestroyQueue();
     CompactPassLists();
 }
 
 void Engine::RunPass(std::vector<Component*>& list, std::uint8_t pass) {
-    // Components added during the pass are past `n` and join the next pass.
+    // Components added during the pass are past `n` (or wait in
+    // deferredPassEntries_) and join the next pass.
+    runningList_ = &list;
+    struct EndRun {
+        Engine& e;
+        ~EndRun() {
+            e.runningList_ = nullptr;
+            e.JoinDeferredPassEntries();
+        }
+    } endRun{*this};
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
@@ -239,6 +247,41 @@ void Engine::RunPendingStarts() {
         }
         c->started_ = true;
         Guard(Where(*c, "Start"), [c] { c->Start(); });
+    }
+}
+
+// Keeps each pass list in execution order (creation order within one order).
+// The usual case, a component of the highest order so far, is an append; a
+// lower one goes before the higher ones (a few kRunLast components at the
+// end), or after the run when it joins the list being run.
+void Engine::AddToPassList(std::vector<Component*>& list, Component& c) {
+    const int order = c.type_->executionOrder;
+    auto pos = list.end();
+    while (pos != list.begin()) {
+        const Component* prev = *(pos - 1);
+        if (prev != nullptr && prev->type_->executionOrder <= order) {
+            break;
+        }
+        --pos;
+    }
+    if (pos == list.end()) {
+        list.push_back(&c);
+    } else if (runningList_ == &list) {
+        deferredPassEntries_.emplace_back(&list, &c);
+    } else {
+        list.insert(pos, &c);
+    }
+}
+
+void Engine::JoinDeferredPassEntries() {
+    if (deferredPassEntries_.empty()) {
+        return;
+    }
+    // A component freed meanwhile was dropped from the deferred list.
+    auto joining = std::move(deferredPassEntries_);
+    deferredPassEntries_.clear();
+    for (const auto& [list, c] : joining) {
+        AddToPassList(*list, *c);
     }
 }
 
@@ -329,13 +372,13 @@ void Engine::RegisterComponent(GameObject& object, Component& c, const Component
     c.type_ = &type;
     c.passes_ = type.passes;
     if (c.passes_ & kPassFixedUpdate) {
-        fixedList_.push_back(&c);
+        AddToPassList(fixedList_, c);
     }
     if (c.passes_ & kPassUpdate) {
-        updateList_.push_back(&c);
+        AddToPassList(updateList_, c);
     }
     if (c.passes_ & kPassLateUpdate) {
-        lateList_.push_back(&c);
+        AddToPassList(lateList_, c);
     }
 }
 
@@ -567,8 +610,56 @@ void Engine::Destroy(Component* component) {
     componentDestroyQueue_.push_back(component->id_);
 }
 
+void Engine::Destroy(GameObject* object, float seconds) {
+    if (!(seconds > 0)) {
+        Destroy(object);
+        return;
+    }
+    if (object == nullptr || object->destroying_) {
+        return;
+    }
+    timedDestroys_.push_back({object->id_, {}, Now() + seconds});
+}
+
+void Engine::Destroy(Component* component, float seconds) {
+    if (!(seconds > 0)) {
+        Destroy(component);
+        return;
+    }
+    if (component == nullptr || component->destroyed_) {
+        return;
+    }
+    timedDestroys_.push_back({{}, component->id_, Now() + seconds});
+}
+
+void Engine::RunTimedDestroys() {
+    if (timedDestroys_.empty()) {
+        return;
+    }
+    // Destroy calls no game code, so the list stays as it is while we go.
+    auto gone = [this](const TimedDestroy& d) {
+        GameObject* o = d.object.valid() ? Get(d.object) : nullptr;
+        Component* c = d.component.valid() ? Get(d.component) : nullptr;
+        if (o == nullptr && c == nullptr) {
+            return true; // destroyed some other way meanwhile
+        }
+        if (time_.time + 1e-9 < d.due) {
+            return false;
+        }
+        if (o != nullptr) {
+            Destroy(o);
+        } else {
+            Destroy(c);
+        }
+        return true;
+    };
+    timedDestroys_.erase(std::remove_if(timedDestroys_.begin(), timedDestroys_.end(), gone),
+                         timedDestroys_.end());
+}
+
 void Engine::ProcessDestroyQueue() {
-    // OnDestroy handlers may destroy more; keep going until nothing is left.
+    // OnDisable and OnDestroy handlers may destroy more; keep going until
+    // nothing is left.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<ComponentId> comps;
         comps.swap(componentDestroyQueue_);
@@ -577,6 +668,11 @@ void Engine::ProcessDestroyQueue() {
             if (c == nullptr) {
                 continue;
             }
+            DisableComponent(*c);
+            if (Get(id) != c) {
+                continue;
+            }
+            StopTasksOf(*c);
             if (c->awoken_) {
                 Guard(Where(*c, "OnDestroy"), [c] { c->OnDestroy(); });
             }
@@ -590,41 +686,80 @@ void Engine::ProcessDestroyQueue() {
         }
         std::vector<ObjectId> objs;
         objs.swap(destroyQueue_);
-        for (const ObjectId& id : objs) {
-            if (GameObject* o = Get(id)) {
-                DestroyTree(*o);
-            }
-        }
+        DestroyBatch(objs);
     }
 }
 
-void Engine::DestroyTree(GameObject& root) {
-    std::vector<GameObject*> tree;
-    CollectTree(root, tree);
-    for (GameObject* o : tree) {
-        o->destroying_ = true;
-        o->activeInHierarchy_ = false;
-    }
+// Tears a batch of hierarchies down in phases, so that every OnDisable and
+// OnDestroy of the batch can still reach every object of it: OnDisable of
+// the enabled and active components, then OnDestroy of every component that
+// was created (Awake ran), then the objects are freed.
+void Engine::DestroyBatch(const std::vector<ObjectId>& roots) {
     std::vector<ObjectId> ids;
-    for (GameObject* o : tree) {
-        ids.push_back(o->id_);
+    std::vector<ObjectId> rootIds;
+    std::unordered_set<std::uint32_t> inBatch; // slot indices
+    std::vector<GameObject*> tree;
+    for (const ObjectId& id : roots) {
+        GameObject* root = Get(id);
+        if (root == nullptr || inBatch.count(id.index) != 0) {
+            continue; // gone, or part of an earlier root's tree
+        }
+        rootIds.push_back(id);
+        tree.clear();
+        CollectTree(*root, tree);
+        for (GameObject* o : tree) {
+            if (!inBatch.insert(o->id_.index).second) {
+                continue; // an earlier root of the batch below this one
+            }
+            o->destroying_ = true;
+            o->activeInHierarchy_ = false;
+            ids.push_back(o->id_);
+        }
+    }
+    if (ids.empty()) {
+        return;
     }
     for (const ObjectId& id : ids) {
         GameObject* o = Get(id);
-        if (o == nullptr) {
-            continue;
+        for (std::size_t i = 0; o != nullptr && i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            StopTasksOf(c);
+            DisableComponent(c);
+            o = Get(id);
         }
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+    }
+    for (const ObjectId& id : ids) {
+        GameObject* o = Get(id);
+        for (std::size_t i = 0; o != nullptr && i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             c.destroyed_ = true;
             StopTasksOf(c);
             if (c.awoken_) {
                 Guard(Where(c, "OnDestroy"), [&c] { c.OnDestroy(); });
             }
+            o = Get(id);
         }
     }
-    if (GameObject* r = Get(root.id_)) {
-        DetachFromParent(*r);
+    for (const ObjectId& id : rootIds) {
+        if (GameObject* r = Get(id)) {
+            DetachFromParent(*r);
+        }
+    }
+    // Children given to an object of the batch by its own calls go too,
+    // with their calls, in the next round.
+    for (const ObjectId& id : ids) {
+        GameObject* o = Get(id);
+        if (o == nullptr) {
+            continue;
+        }
+        const std::vector<ObjectId> kids = o->children_;
+        for (const ObjectId& k : kids) {
+            GameObject* ch = Get(k);
+            if (ch != nullptr && !ch->destroying_) {
+                DetachFromParent(*ch);
+                Destroy(ch);
+            }
+        }
     }
     for (const ObjectId& id : ids) {
         if (GameObject* o = Get(id)) {
@@ -652,6 +787,7 @@ void Engine::FreeComponent(Component& c) {
             }
         }
     }
+    std::erase_if(deferredPassEntries_, [&c](const auto& entry) { return entry.second == &c; });
     ComponentSlot& slot = components_[c.id_.index];
     slot.component = nullptr;
     slot.generation = 0;
@@ -729,6 +865,16 @@ public:
 } // namespace
 
 GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) {
+    return CopyHierarchy(original, parent, nullptr, nullptr);
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, const Vec3& position,
+                                const Quat& rotation, GameObject* parent) {
+    return CopyHierarchy(original, parent, &position, &rotation);
+}
+
+GameObject& Engine::CopyHierarchy(const GameObject& original, GameObject* parent,
+                                  const Vec3* position, const Quat* rotation) {
     ENGINE_ASSERT_MAIN_THREAD();
     MapRemapper remap;
     std::vector<std::pair<const GameObject*, GameObject*>> pairs;
@@ -791,8 +937,8 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) 
         root.scene_ = parent->scene_;
         root.keep_ = parent->keep_;
     }
-    root.transform_.SetPosition(worldPos);
-    root.transform_.SetRotation(worldRot);
+    root.transform_.SetPosition(position != nullptr ? *position : worldPos);
+    root.transform_.SetRotation(rotation != nullptr ? *rotation : worldRot);
     ActivateHierarchy(root);
     return root;
 }
@@ -811,6 +957,10 @@ void BeginWait(Task::promise_type& p, WaitKind kind, double seconds) {
         break;
     case WaitKind::RealSeconds:
         p.until = e.time().realTime + seconds;
+        break;
+    case WaitKind::FixedStep:
+        p.until = 0;
+        p.step = e.FixedStepToWaitFor();
         break;
     default:
         p.until = 0;
@@ -885,6 +1035,30 @@ bool Engine::TaskRunning(TaskRef task) const {
     return false;
 }
 
+bool Engine::TaskOwnerGone(const TaskRecord& t) const {
+    const Component* owner = Get(t.owner);
+    return owner == nullptr || owner->destroyed_ || !owner->owner_->activeInHierarchy_ ||
+           owner->owner_->destroying_;
+}
+
+void Engine::RunFixedStepTasks() {
+    // Tasks started or waiting again while these run wait for a later step.
+    const std::size_t n = tasks_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        TaskRecord& t = tasks_[i];
+        if (t.dead || t.running || t.handle.promise().wait != WaitKind::FixedStep) {
+            continue;
+        }
+        if (TaskOwnerGone(t)) {
+            t.dead = true;
+            continue;
+        }
+        if (t.handle.promise().step <= fixedSteps_) {
+            ResumeTask(i);
+        }
+    }
+}
+
 void Engine::RunTasks() {
     const std::size_t n = tasks_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -892,12 +1066,11 @@ void Engine::RunTasks() {
         if (t.dead || t.running) {
             continue;
         }
-        Component* owner = Get(t.owner);
-        if (owner == nullptr || owner->destroyed_ || !owner->owner_->activeInHierarchy_ ||
-            owner->owner_->destroying_) {
+        if (TaskOwnerGone(t)) {
             t.dead = true;
             continue;
         }
+        Component* owner = Get(t.owner);
         auto& p = t.handle.promise();
         if (p.frame >= time_.frameCount) {
             continue;
@@ -913,6 +1086,8 @@ void Engine::RunTasks() {
         case WaitKind::Frame:
         case WaitKind::None:
             ready = true;
+            break;
+        case WaitKind::FixedStep: // resumed in the physics step
             break;
         case WaitKind::Until: {
             bool value = false;
@@ -958,8 +1133,7 @@ void Engine::AddInvoke(Component& owner, std::string_view method, float delay, f
                      std::string(method),
                      *call,
                      Now() + std::max(0.0f, delay),
-                     repeat ? static_cast<double>(rate) : -1.0,
-                     time_.frameCount};
+                     repeat ? static_cast<double>(rate) : -1.0};
     invokes_.push_back(std::move(rec));
 }
 
@@ -981,15 +1155,16 @@ bool Engine::HasInvoke(const Component& owner, std::string_view method, bool any
 }
 
 void Engine::RunInvokes() {
-    // A repeating call catches up on every period that elapsed (capped so a
-    // huge jump cannot stall the frame); calls added while firing wait for
-    // the next frame.
+    // Every call that is due fires, those scheduled earlier in this frame
+    // too; calls added while firing wait for the next frame. A repeating
+    // call catches up on every period that elapsed (capped so a huge jump
+    // cannot stall the frame).
     constexpr int kMaxCatchUp = 1000;
     const std::size_t n = invokes_.size();
     for (std::size_t i = 0; i < n; ++i) {
         int fired = 0;
-        while (!invokes_[i].dead && invokes_[i].scheduledFrame < time_.frameCount &&
-               time_.time + 1e-9 >= invokes_[i].next && fired < kMaxCatchUp) {
+        while (!invokes_[i].dead && time_.time + 1e-9 >= invokes_[i].next &&
+               fired < kMaxCatchUp) {
             Component* owner = Get(invokes_[i].owner);
             if (owner == nullptr || owner->destroyed_ || owner->owner_->destroying_) {
                 invokes_[i].dead = true;
@@ -1095,21 +1270,49 @@ bool Engine::LoadSceneNow(std::string_view scene) {
 }
 
 void Engine::UnloadSceneObjects() {
-    std::vector<GameObject*> roots;
-    for (auto& slot : objects_) {
-        GameObject* o = slot.object.get();
-        if (o != nullptr && !o->parent_.valid() && !o->keep_ && !o->loading_) {
-            roots.push_back(o);
+    DestroyAllRoots(false);
+}
+
+// Destroys every root (of the scene, or kept ones too) as one batch, then
+// the objects the batch's own calls created meanwhile (they belong to what
+// is being torn down), until none are left. Calls that keep creating objects
+// are cut off after a few rounds: what is left then goes without calls.
+void Engine::DestroyAllRoots(bool keptToo) {
+    constexpr int kMaxRounds = 8;
+    for (int round = 0;; ++round) {
+        std::vector<GameObject*> roots;
+        for (auto& slot : objects_) {
+            GameObject* o = slot.object.get();
+            if (o != nullptr && !o->parent_.valid() && (keptToo || !o->keep_) && !o->loading_ &&
+                !o->destroying_) {
+                roots.push_back(o);
+            }
         }
-    }
-    std::sort(roots.begin(), roots.end(),
-              [](const GameObject* a, const GameObject* b) { return a->sequence_ < b->sequence_; });
-    for (GameObject* r : roots) {
-        if (!r->destroying_) {
+        if (roots.empty()) {
+            return;
+        }
+        std::sort(roots.begin(), roots.end(), [](const GameObject* a, const GameObject* b) {
+            return a->sequence_ < b->sequence_;
+        });
+        if (round == kMaxRounds) {
+            Log::Error("Unload: objects kept being created while the scene was torn down; " +
+                       std::to_string(roots.size()) + " root(s) go without their calls");
+            std::vector<GameObject*> tree;
+            for (GameObject* r : roots) {
+                CollectTree(*r, tree);
+            }
+            for (GameObject* o : tree) {
+                for (auto& c : o->components_) {
+                    c->awoken_ = false;
+                    c->inActiveSet_ = false;
+                }
+            }
+        }
+        for (GameObject* r : roots) {
             Destroy(r);
         }
+        ProcessDestroyQueue();
     }
-    ProcessDestroyQueue();
 }
 
 bool Engine::DoLoadScene(const std::filesystem::path& file, const std::string& name, int index) {
@@ -1131,6 +1334,16 @@ bool Engine::DoLoadScene(const std::filesystem::path& file, const std::string& n
 }
 
 GameObject* Engine::LoadPrefab(std::string_view prefab, GameObject* parent) {
+    return LoadPrefabAt(prefab, parent, nullptr, nullptr);
+}
+
+GameObject* Engine::LoadPrefab(std::string_view prefab, const Vec3& position, const Quat& rotation,
+                               GameObject* parent) {
+    return LoadPrefabAt(prefab, parent, &position, &rotation);
+}
+
+GameObject* Engine::LoadPrefabAt(std::string_view prefab, GameObject* parent,
+                                 const Vec3* position, const Quat* rotation) {
     const std::filesystem::path file = ResolvePrefabPath(prefab);
     if (file.empty()) {
         Log::Error("LoadPrefab: no prefab named '" + std::string(prefab) + "'");
@@ -1142,6 +1355,12 @@ GameObject* Engine::LoadPrefab(std::string_view prefab, GameObject* parent) {
         return nullptr;
     }
     GameObject* root = built.front();
+    if (position != nullptr) {
+        root->transform().SetPosition(*position);
+    }
+    if (rotation != nullptr) {
+        root->transform().SetRotation(*rotation);
+    }
     loader.Activate(built);
     return Get(root->id()) == root ? root : nullptr;
 }

@@ -90,3 +90,76 @@ TEST_F(InvokeTest, UnknownMethodIsAnError) {
     EXPECT_FALSE(t->IsInvoking());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Ticker has no method 'Nope'"));
 }
+
+namespace {
+// Starts a repeating call with no first delay from one of its calls.
+struct Clock : Component {
+    static constexpr const char* kTypeName = "Clock";
+    static void Describe(Fields<Clock>& f) { f.Method("ClockUpdate", &Clock::ClockUpdate); }
+    enum class From { Start, Update, Task, LateUpdate, OnEnableOfALaterObject } from = From::Start;
+    bool scheduled = false;
+    std::vector<std::uint64_t> frames; // frames of the calls
+    std::uint64_t scheduledIn = 0;
+
+    void Schedule() {
+        if (!scheduled) {
+            scheduled = true;
+            scheduledIn = engine().time().frameCount;
+            InvokeRepeating("ClockUpdate", 0, 1);
+        }
+    }
+    Task Soon() {
+        co_await NextFrame();
+        Schedule();
+    }
+    void Start() override {
+        if (from == From::Start) {
+            Schedule();
+        } else if (from == From::Task) {
+            StartCoroutine(Soon());
+        }
+    }
+    void Update() override {
+        if (from == From::Update) {
+            Schedule();
+        }
+    }
+    void LateUpdate() override {
+        if (from == From::LateUpdate) {
+            Schedule();
+        }
+    }
+    void ClockUpdate() { frames.push_back(engine().time().frameCount); }
+};
+} // namespace
+
+// InvokeRepeating(m, 0, p) fires its first call at once: in the delayed-call
+// pass of the same frame when scheduled before it, else in the next frame's.
+TEST(InvokeFirstCall, NoFirstDelayFiresInTheSameFrameTable) {
+    struct Case {
+        const char* what;
+        Clock::From from;
+        std::uint64_t framesLater; // the first call's frame after the scheduling one
+    };
+    const Case cases[] = {
+        {"from Start", Clock::From::Start, 0},
+        {"from Update", Clock::From::Update, 0},
+        {"from a timed task", Clock::From::Task, 0},
+        {"from LateUpdate, after the pass", Clock::From::LateUpdate, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto e = testing_support::MakeEngine();
+        Clock& clock = e->CreateObject("Clock").AddComponent<Clock>();
+        clock.from = c.from;
+        e->RunFrames(3);
+        ASSERT_TRUE(clock.scheduled);
+        ASSERT_FALSE(clock.frames.empty());
+        EXPECT_EQ(clock.frames.front(), clock.scheduledIn + c.framesLater);
+        // Then once a second (60 frames at 1/60 s) after it was scheduled.
+        e->RunFor(2.0);
+        ASSERT_GE(clock.frames.size(), 3u);
+        EXPECT_EQ(clock.frames[1], clock.scheduledIn + 60);
+        EXPECT_EQ(clock.frames[2], clock.scheduledIn + 120);
+    }
+}

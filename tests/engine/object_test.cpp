@@ -236,3 +236,122 @@ TEST_F(ObjectTest, TransformWorldAndLocal) {
     EXPECT_NEAR(p.y, 2, 1e-5);
     EXPECT_NEAR(p.z, 3, 1e-5);
 }
+
+TEST_F(ObjectTest, DestroyAfterADelayInGameTimeTable) {
+    struct Case {
+        const char* what;
+        float delay;
+        float timeScale;
+        int framesAlive; // frames at 1/60 s that still end with the object alive
+    };
+    const Case cases[] = {
+        {"half a second: goes at the end of the frame that reaches it", 0.5f, 1, 29},
+        {"at half speed it takes twice as long", 0.5f, 0.5f, 59},
+        {"no delay is the plain destroy", 0, 1, 0},
+        {"a negative delay too", -1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.reset();
+        e = testing_support::MakeEngine();
+        Time::SetTimeScale(c.timeScale);
+        GameObject& crop = e->CreateObject("Crop");
+        GameObject& ear = e->CreateObject("Ear");
+        ear.SetParent(&crop);
+        crop.AddComponent<Recorder>();
+        const ObjectRef cropRef(crop), earRef(ear);
+        engine::Destroy(&crop, c.delay);
+        EXPECT_TRUE(cropRef.alive());
+        EXPECT_EQ(crop.destroying(), c.delay <= 0) << "still part of the game until then";
+        int alive = 0;
+        for (; alive < 200; ++alive) {
+            e->Frame(1.0f / 60);
+            if (!cropRef.alive()) {
+                break;
+            }
+        }
+        EXPECT_EQ(alive, c.framesAlive);
+        EXPECT_FALSE(earRef.alive()) << "its children go with it";
+    }
+}
+
+TEST_F(ObjectTest, DelayedDestroyWaitsAtTimeScaleZeroAndMayBeOvertaken) {
+    GameObject& straw = e->CreateObject("Straw");
+    Recorder& r = straw.AddComponent<Recorder>();
+    const ObjectRef strawRef(straw);
+    const Ref<Recorder> recRef(r);
+    e->Destroy(&r, 0.3f);
+    engine::Destroy(&straw, 0.3f);
+    engine::Destroy(&straw, 10);
+    Time::SetTimeScale(0);
+    e->RunFor(2);
+    EXPECT_TRUE(strawRef.alive());
+    EXPECT_TRUE(recRef.alive());
+    Time::SetTimeScale(1);
+    testing_support::Calls().clear();
+    e->RunFor(0.5);
+    EXPECT_FALSE(strawRef.alive()) << "the earliest delay wins";
+    std::vector<std::string> ends;
+    for (const std::string& call : testing_support::Calls()) {
+        if (call.find("Update") == std::string::npos) {
+            ends.push_back(call);
+        }
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{"Straw.OnDisable", "Straw.OnDestroy"}))
+        << "destroyed once";
+    testing_support::Calls().clear();
+
+    // Destroyed at once meanwhile (or with its scene): nothing is left to do.
+    GameObject& bale = e->CreateObject("Bale");
+    const ObjectRef baleRef(bale);
+    engine::Destroy(&bale, 1);
+    e->Destroy(&bale);
+    e->Frame();
+    EXPECT_FALSE(baleRef.alive());
+    GameObject& reused = e->CreateObject("Reused"); // may take the freed slot
+    e->RunFor(2);
+    EXPECT_EQ(e->Find("Reused"), &reused);
+}
+
+TEST_F(ObjectTest, InstantiateAtAPoseBeforeTheCreatedCalls) {
+    struct PoseSeen : Component {
+        Vec3 awakePosition;
+        Quat awakeRotation;
+        void Awake() override {
+            awakePosition = transform().position();
+            awakeRotation = transform().rotation();
+        }
+    };
+    GameObject& grain = e->CreateObject("Grain");
+    grain.transform().SetPosition({5, 5, 5});
+    GameObject& husk = e->CreateObject("Husk");
+    husk.SetParent(&grain);
+    husk.transform().SetLocalPosition({0, 1, 0});
+    grain.AddComponent<PoseSeen>();
+    GameObject& pile = e->CreateObject("Pile");
+    pile.transform().SetPosition({100, 0, 0});
+
+    const Vec3 spawn{1, 2, 3};
+    const Quat turned = Quat::Euler(0, 90, 0);
+    GameObject& copy = e->Instantiate(grain, spawn, turned, &pile);
+    EXPECT_EQ(copy.name(), "Grain(Clone)");
+    EXPECT_EQ(copy.parent(), &pile);
+    EXPECT_NEAR(Distance(copy.transform().position(), spawn), 0, 1e-4f) << "world position";
+    EXPECT_NEAR(Angle(copy.transform().rotation(), turned), 0, 1e-3f);
+    auto* seen = copy.GetComponent<PoseSeen>();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_NEAR(Distance(seen->awakePosition, spawn), 0, 1e-4f) << "placed before Awake";
+    EXPECT_NEAR(Angle(seen->awakeRotation, turned), 0, 1e-3f);
+    GameObject* copyHusk = copy.Find("Husk");
+    ASSERT_NE(copyHusk, nullptr);
+    EXPECT_NEAR(Distance(copyHusk->transform().position(), spawn + turned * Vec3{0, 1, 0}),
+                0, 1e-4f)
+        << "children keep their local pose";
+    EXPECT_EQ(grain.transform().position(), Vec3(5, 5, 5)) << "the template stays where it was";
+
+    // A prefab the same way.
+    GameObject* crate = e->LoadPrefab("tests/crate", spawn, turned);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NEAR(Distance(crate->transform().position(), spawn), 0, 1e-4f);
+    EXPECT_NEAR(Angle(crate->transform().rotation(), turned), 0, 1e-3f);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/TestEngine.h"
 
 using namespace engine;
@@ -178,4 +180,104 @@ TEST_F(TaskTest, ATaskMayStopItselfAndStartOthers) {
     e->RunFrames(4);
     EXPECT_EQ(s.after, 0);
     EXPECT_EQ(s.child, 2);
+}
+
+namespace {
+using Log_ = std::vector<std::string>;
+// Stands in for the physics simulation: runs in each physics step after
+// every FixedUpdate.
+struct SimulationProbe : EngineSystem {
+    Log_* log = nullptr;
+    std::function<void()> once; // run inside the next step (a contact call)
+    void FixedStep(float) override {
+        log->push_back("Simulate");
+        if (once) {
+            auto f = std::move(once);
+            once = nullptr;
+            f();
+        }
+    }
+};
+struct StepWaiter : Component {
+    Log_* log = nullptr;
+    bool startInFixedUpdate = false;
+    int steps = 1;
+    void FixedUpdate() override {
+        log->push_back("FixedUpdate");
+        if (startInFixedUpdate) {
+            startInFixedUpdate = false;
+            StartCoroutine(AfterSteps());
+        }
+    }
+    void Update() override { log->push_back("Update"); }
+    Task AfterSteps() {
+        for (int i = 0; i < steps; ++i) {
+            co_await WaitForFixedUpdate();
+            log->push_back(Time::deltaTime() == Time::fixedDeltaTime() ? "Resumed" : "Resumed?");
+        }
+    }
+};
+} // namespace
+
+TEST(WaitForFixedUpdate, ResumesAfterTheNextPhysicsStepTable) {
+    struct Case {
+        const char* what;
+        // Sets the wait going; `frame` is the delta of the frame that follows.
+        std::function<void(StepWaiter&, SimulationProbe&)> start;
+        float frame;
+        float timeScale;
+        Log_ expected;
+    };
+    const Case cases[] = {
+        {"begun between frames: after the next frame's first step",
+         [](StepWaiter& w, SimulationProbe&) { w.StartCoroutine(w.AfterSteps()); }, 0.02f, 1,
+         {"FixedUpdate", "Simulate", "Resumed", "Update"}},
+        {"begun in FixedUpdate: after that step's simulation",
+         [](StepWaiter& w, SimulationProbe&) { w.startInFixedUpdate = true; }, 0.02f, 1,
+         {"FixedUpdate", "Simulate", "Resumed", "Update"}},
+        {"begun in a contact call: after the following step",
+         [](StepWaiter& w, SimulationProbe& sim) {
+             sim.once = [&w] { w.StartCoroutine(w.AfterSteps()); };
+         },
+         0.04f, 1, {"FixedUpdate", "Simulate", "FixedUpdate", "Simulate", "Resumed", "Update"}},
+        {"waiting again: once per step, two in a long frame",
+         [](StepWaiter& w, SimulationProbe&) {
+             w.steps = 2;
+             w.StartCoroutine(w.AfterSteps());
+         },
+         0.04f, 1, {"FixedUpdate", "Simulate", "Resumed", "FixedUpdate", "Simulate", "Resumed",
+                    "Update"}},
+        {"no step at time scale 0: it waits",
+         [](StepWaiter& w, SimulationProbe&) { w.StartCoroutine(w.AfterSteps()); }, 0.02f, 0,
+         {"Update"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto e = testing_support::MakeEngine();
+        Log_ log;
+        auto& sim = e->AddSystem(std::make_unique<SimulationProbe>());
+        sim.log = &log;
+        StepWaiter& w = e->CreateObject("W").AddComponent<StepWaiter>();
+        w.log = &log;
+        e->Frame(0); // Start, no physics step
+        log.clear();
+        c.start(w, sim);
+        Time::SetTimeScale(c.timeScale);
+        e->Frame(c.frame);
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST(WaitForFixedUpdate, EndsSilentlyWithItsObject) {
+    auto e = testing_support::MakeEngine();
+    Log_ log;
+    StepWaiter& w = e->CreateObject("W").AddComponent<StepWaiter>();
+    w.log = &log;
+    e->Frame(0);
+    log.clear();
+    const TaskRef r = w.StartCoroutine(w.AfterSteps());
+    w.gameObject().SetActive(false);
+    e->Frame(0.02f);
+    EXPECT_FALSE(e->TaskRunning(r));
+    EXPECT_TRUE(log.empty());
 }

@@ -10,10 +10,17 @@
 //   FixedUpdate / Update / LateUpdate   each physics step / frame / late frame,
 //              only after Start
 //   OnApplicationPause(bool)  when the app is paused or resumed
-//   OnDisable  each time it stops being enabled and active (not on destroy)
+//   OnDisable  each time it stops being enabled and active, also just before
+//              OnDestroy when it is destroyed while enabled and active
 //   OnDestroy  once, when the object is destroyed (also when its scene unloads)
 // Lifecycle overrides must be public so that the engine can see which passes
 // a type takes part in.
+//
+// Execution order: within FixedUpdate, Update and LateUpdate, components run
+// by their type's `static constexpr int kExecutionOrder` (lowest first,
+// default 0), and in creation order within the same value. A type that must
+// see every other component's work of the pass (a camera rig that overrides
+// the others' camera placement in LateUpdate) uses kRunLast.
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -27,6 +34,10 @@ namespace engine {
 class ComponentType;
 class Collider;
 struct Collision;
+
+// Execution orders for kExecutionOrder.
+inline constexpr int kRunFirst = -1000;
+inline constexpr int kRunLast = 1000;
 
 enum PassBits : std::uint8_t {
     kPassFixedUpdate = 1,
@@ -79,8 +90,14 @@ public:
     bool IsRunning(TaskRef task) const;
 
     // Delayed and repeating calls of a method from this type's method table,
-    // in game time. A repeating call fires once for every period that has
-    // elapsed, so a long frame fires several in a row (in order).
+    // in game time. A call fires in the first delayed-call pass (after the
+    // timed tasks, before LateUpdate) whose game time has reached it, the
+    // pass of the frame that scheduled it included: InvokeRepeating(m, 0, p)
+    // called in Awake, Start, Update or a task fires the first call in the
+    // same frame, then every p seconds. Calls scheduled in LateUpdate or by a
+    // delayed call itself fire from the next frame's pass. A repeating call
+    // fires once for every period that has elapsed, so a long frame fires
+    // several in a row (in order).
     void Invoke(std::string_view method, float delay);
     void InvokeRepeating(std::string_view method, float delay, float rate);
     void CancelInvoke(std::string_view method);

@@ -3,8 +3,13 @@
 // its coroutine function (nothing runs yet) and started with
 // Component::StartCoroutine, which runs it at once up to its first wait.
 // Waits: game seconds (scaled, frozen at time scale 0), real seconds, one
-// frame, or until a condition holds. Every wait, a zero wait too, ends on a
-// later frame, never the current one. A task ends silently when its owner is
+// frame, until a condition holds, or the next physics step. Every wait, a
+// zero wait too, ends on a later frame, never the current one, except the
+// wait for the physics step: it ends right after the simulation (and contact
+// calls) of the next physics step to begin, or of the step under way when it
+// is begun in FixedUpdate, which may be in the same frame; it ends inside
+// that step (Time::deltaTime is the physics step). No physics step runs at
+// time scale 0, so it waits then. A task ends silently when its owner is
 // destroyed or its object deactivated.
 #include <coroutine>
 #include <cstdint>
@@ -14,7 +19,7 @@
 
 namespace engine {
 
-enum class WaitKind { None, GameSeconds, RealSeconds, Frame, Until };
+enum class WaitKind { None, GameSeconds, RealSeconds, Frame, Until, FixedStep };
 
 class Task {
 public:
@@ -22,6 +27,7 @@ public:
         WaitKind wait = WaitKind::None;
         double until = 0;
         std::uint64_t frame = 0; // frame in which the wait began
+        std::uint64_t step = 0;  // physics step a FixedStep wait ends after
         std::function<bool()> condition;
         std::exception_ptr error;
 
@@ -98,6 +104,15 @@ struct WaitForSecondsRealtime {
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle h) const { detail::BeginWait(h.promise(), WaitKind::Frame, 0); }
+    void await_resume() const noexcept {}
+};
+
+// Resumes after the next physics step's simulation (see above).
+struct WaitForFixedUpdate {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Task::Handle h) const {
+        detail::BeginWait(h.promise(), WaitKind::FixedStep, 0);
+    }
     void await_resume() const noexcept {}
 };
 

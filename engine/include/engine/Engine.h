@@ -9,13 +9,25 @@
 //   3. systems' BeginFrame (input takes its queued changes here)
 //   4. Start of every component enabled since the last frame
 //   5. physics steps of 0.02 s from the accumulator: FixedUpdate of every
-//      component, then each system's FixedStep
+//      component, then each system's FixedStep (the simulation and its
+//      contact calls), then the timed tasks waiting for that physics step
 //   6. Update
 //   7. timed tasks whose wait has ended
-//   8. delayed and repeating calls that are due
+//   8. delayed and repeating calls that are due, those scheduled earlier in
+//      this frame too (a zero delay fires in this pass)
 //   9. LateUpdate
 //  10. systems' EndFrame, then the destruction of objects destroyed this frame
+//      and of those whose destruction delay has run out
 // Objects and components created during a pass join from the next frame.
+// Within each of FixedUpdate, Update and LateUpdate, components run by their
+// type's execution order (lowest first; kExecutionOrder, default 0), then in
+// the order they were created.
+//
+// Destruction: the whole batch of objects going at the end of the frame (a
+// scene unload destroys its scene as one batch) gets OnDisable for every
+// component that is enabled and active, then OnDestroy for every component,
+// and only then are the objects freed, so that every call can still reach
+// every object of the batch.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -110,9 +122,16 @@ public:
     GameObject* Get(ObjectId id) const;
     Component* Get(ComponentId id) const;
     // Deferred to the end of the frame; the object and its children get no
-    // further calls but OnDestroy.
+    // further calls but OnDisable (enabled and active components) and
+    // OnDestroy.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
+    // Destroys after `seconds` of game time (frozen at time scale 0), at the
+    // end of the first frame whose game time reaches it; zero or less is the
+    // plain Destroy. The object lives on until then: other calls may still
+    // destroy it earlier.
+    void Destroy(GameObject* object, float seconds);
+    void Destroy(Component* component, float seconds);
     // Keeps the object's root alive across scene loads.
     void DontDestroyOnLoad(GameObject& object);
     // First active object with that name, in scene order.
@@ -123,6 +142,10 @@ public:
     // Copies a hierarchy; the copy is named "<name>(Clone)"; references
     // inside the copied hierarchy point to the copies.
     GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    // The same, with the copy placed at a world position and rotation before
+    // its created calls run.
+    GameObject& Instantiate(const GameObject& original, const Vec3& position,
+                            const Quat& rotation, GameObject* parent = nullptr);
     std::size_t objectCount() const { return liveObjects_; }
 
     // ---- Scenes
@@ -140,6 +163,10 @@ public:
     Event<const SceneInfo&> sceneLoaded{"sceneLoaded"};
     // Builds a prefab file into the active scene; nullptr when broken.
     GameObject* LoadPrefab(std::string_view prefab, GameObject* parent = nullptr);
+    // The same, with the prefab's root placed at a world position and
+    // rotation before its created calls run.
+    GameObject* LoadPrefab(std::string_view prefab, const Vec3& position, const Quat& rotation,
+                           GameObject* parent = nullptr);
     std::filesystem::path ResolveScenePath(std::string_view scene) const;
     std::filesystem::path ResolvePrefabPath(std::string_view prefab) const;
 
@@ -168,6 +195,11 @@ public:
     void StopTask(TaskRef task);
     void StopTasksOf(const Component& owner);
     bool TaskRunning(TaskRef task) const;
+    // The physics step after whose simulation a wait for the physics step
+    // begun now ends (the step under way when called from FixedUpdate).
+    std::uint64_t FixedStepToWaitFor() const {
+        return inFixedUpdatePass_ ? fixedSteps_ : fixedSteps_ + 1;
+    }
     void AddInvoke(Component& owner, std::string_view method, float delay, float rate, bool repeat);
     void CancelInvokes(const Component& owner, std::string_view method, bool all);
     bool HasInvoke(const Component& owner, std::string_view method, bool any) const;
@@ -201,8 +233,12 @@ private:
         std::function<void(Component&)> call;
         double next;
         double period; // < 0: once
-        std::uint64_t scheduledFrame;
         bool dead = false;
+    };
+    struct TimedDestroy {
+        ObjectId object;     // the object to destroy, or
+        ComponentId component; // the component
+        double due;
     };
 
     GameObject& NewObject(std::string name, bool loading);
@@ -218,15 +254,25 @@ private:
     void RunPendingStarts();
     void RunPass(std::vector<Component*>& list, std::uint8_t pass);
     void RunTasks();
+    void RunFixedStepTasks();
+    bool TaskOwnerGone(const TaskRecord& task) const;
     void RunInvokes();
+    void RunTimedDestroys();
     void ProcessDestroyQueue();
     void FreeObject(GameObject& object);
     void FreeComponent(Component& component);
-    void DestroyTree(GameObject& object);
+    void DestroyBatch(const std::vector<ObjectId>& roots);
+    void DestroyAllRoots(bool keptToo);
     void CollectTree(GameObject& object, std::vector<GameObject*>& out);
     void CompactPassLists();
     bool DoLoadScene(const std::filesystem::path& file, const std::string& name, int index);
     void UnloadSceneObjects();
+    GameObject& CopyHierarchy(const GameObject& original, GameObject* parent,
+                              const Vec3* position, const Quat* rotation);
+    GameObject* LoadPrefabAt(std::string_view prefab, GameObject* parent, const Vec3* position,
+                             const Quat* rotation);
+    void AddToPassList(std::vector<Component*>& list, Component& component);
+    void JoinDeferredPassEntries();
     void ResumeTask(std::size_t index);
     std::uint32_t NextGeneration();
     void DetachFromParent(GameObject& object);
@@ -254,6 +300,13 @@ private:
 
     std::vector<Component*> fixedList_, updateList_, lateList_;
     bool passListsDirty_ = false;
+    // The pass list being run, and the components that joined it during the
+    // run at a place before its end (inserted when the run is over).
+    std::vector<Component*>* runningList_ = nullptr;
+    std::vector<std::pair<std::vector<Component*>*, Component*>> deferredPassEntries_;
+    bool inFixedUpdatePass_ = false;
+    std::uint64_t fixedSteps_ = 0; // physics steps begun so far
+    std::vector<TimedDestroy> timedDestroys_;
     std::vector<ComponentId> pendingStarts_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ComponentId> componentDestroyQueue_;
@@ -308,6 +361,12 @@ inline void Destroy(GameObject* object) {
 }
 inline void Destroy(Component* component) {
     Engine::Current().Destroy(component);
+}
+inline void Destroy(GameObject* object, float seconds) {
+    Engine::Current().Destroy(object, seconds);
+}
+inline void Destroy(Component* component, float seconds) {
+    Engine::Current().Destroy(component, seconds);
 }
 inline void DontDestroyOnLoad(GameObject& object) {
     Engine::Current().DontDestroyOnLoad(object);

@@ -8,6 +8,8 @@
 //         f.Field("fakeSplash", &splash_screen::fakeSplash);
 //         f.Method("Start_Splash_Screen", &splash_screen::Start_Splash_Screen);
 //     }
+// and may set its place in the per-frame passes with
+//     static constexpr int kExecutionOrder = engine::kRunLast;
 // Nested records describe themselves the same way (Describe only) and are
 // read as JSON objects.
 #include <functional>
@@ -134,6 +136,7 @@ public:
     std::string name;
     std::type_index type = typeid(void);
     std::uint8_t passes = 0;
+    int executionOrder = 0; // T::kExecutionOrder; lower runs first in each pass
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> clone; // empty if not copyable
     std::function<void(const Json&, Component&, ReadContext&, const std::string&)> readFields;
@@ -203,6 +206,9 @@ template <class T> const ComponentType& TypeRegistry::Ensure() {
     }
     type->type = typeid(T);
     type->passes = detail::PassesOf<T>();
+    if constexpr (requires { T::kExecutionOrder; }) {
+        type->executionOrder = T::kExecutionOrder;
+    }
     if constexpr (std::is_default_constructible_v<T>) {
         type->create = [] { return std::unique_ptr<Component>(new T()); };
     }

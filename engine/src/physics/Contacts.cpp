@@ -72,7 +72,8 @@ void WorldImpl::CollectAndDeliverContacts() {
     auto emitExitsBefore = [&](const PairState* upTo) {
         while (prev < pairs.size() && (upTo == nullptr || pairs[prev].Order() < upTo->Order())) {
             const PairState& p = pairs[prev++];
-            events.push_back({ContactPhase::Exit, p.trigger, p.a, p.b, 0, 0});
+            events.push_back(
+                {ContactPhase::Exit, p.trigger, p.a, p.b, 0, 0, p.ka, p.kb, p.enteredA, p.enteredB});
         }
     };
     for (std::size_t i = 0; i < rawContacts.size();) {
@@ -89,12 +90,15 @@ void WorldImpl::CollectAndDeliverContacts() {
             const PairState& old = pairs[prev++];
             if (old.trigger == ps.trigger) {
                 phase = ContactPhase::Stay;
+                ps.enteredA = old.enteredA;
+                ps.enteredB = old.enteredB;
             } else { // a collider turned into a trigger or back
-                events.push_back({ContactPhase::Exit, old.trigger, old.a, old.b, 0, 0});
+                events.push_back({ContactPhase::Exit, old.trigger, old.a, old.b, 0, 0, old.ka,
+                                  old.kb, old.enteredA, old.enteredB});
             }
         }
         events.push_back({phase, r.trigger, r.a, r.b, static_cast<std::uint32_t>(i),
-                          static_cast<std::uint32_t>(j - i)});
+                          static_cast<std::uint32_t>(j - i), r.ka, r.kb});
         nextPairs.push_back(ps);
         i = j;
     }
@@ -115,15 +119,35 @@ void WorldImpl::CollectAndDeliverContacts() {
                 continue; // left the world during an earlier call (its end was sent then)
             }
             const RawContact* pts = ev.count > 0 ? &rawContacts[ev.first] : nullptr;
-            Deliver(ev.phase, ev.trigger, *a, a->attachedRigidbody(), *b, b->attachedRigidbody(),
-                    pts, ev.count, false);
+            // An enter marks its side before the call, which may end the pair.
+            const bool enter = ev.phase == ContactPhase::Enter;
+            if (enter) {
+                PairState* p = FindPair(ev.ka, ev.kb);
+                if (p == nullptr) {
+                    continue; // ended by an earlier call
+                }
+                p->enteredA = true;
+            }
+            if (ev.phase != ContactPhase::Exit || ev.enteredA) {
+                Deliver(ev.phase, ev.trigger, *a, a->attachedRigidbody(), *b,
+                        b->attachedRigidbody(), pts, ev.count, false);
+            }
             a = LiveCollider(ev.a);
             b = LiveCollider(ev.b);
             if (a == nullptr || b == nullptr) {
                 continue;
             }
-            Deliver(ev.phase, ev.trigger, *b, b->attachedRigidbody(), *a, a->attachedRigidbody(),
-                    pts, ev.count, true);
+            if (enter) {
+                PairState* p = FindPair(ev.ka, ev.kb);
+                if (p == nullptr) {
+                    continue; // ended by the first side's call: no enter, no end
+                }
+                p->enteredB = true;
+            }
+            if (ev.phase != ContactPhase::Exit || ev.enteredB) {
+                Deliver(ev.phase, ev.trigger, *b, b->attachedRigidbody(), *a,
+                        a->attachedRigidbody(), pts, ev.count, true);
+            }
         }
     }
 }
@@ -143,20 +167,32 @@ void WorldImpl::EndPairsOf(Collider& gone, Rigidbody* goneBody) {
                                [id](const PairState& p) { return p.a == id || p.b == id; }),
                 pairs.end());
     for (const PairState& p : ended) {
-        const ComponentId otherId = p.a == id ? p.b : p.a;
+        const bool goneIsA = p.a == id;
+        const ComponentId otherId = goneIsA ? p.b : p.a;
+        const bool otherEntered = goneIsA ? p.enteredB : p.enteredA;
+        const bool goneEntered = goneIsA ? p.enteredA : p.enteredB;
         Collider* other = LiveCollider(otherId);
         if (other == nullptr) {
             continue;
         }
-        Deliver(ContactPhase::Exit, p.trigger, *other, other->attachedRigidbody(), gone, goneBody,
-                nullptr, 0, false);
+        if (otherEntered) {
+            Deliver(ContactPhase::Exit, p.trigger, *other, other->attachedRigidbody(), gone,
+                    goneBody, nullptr, 0, false);
+        }
         other = LiveCollider(otherId);
-        if (other == nullptr || gone.destroyed()) {
+        if (other == nullptr || gone.destroyed() || !goneEntered) {
             continue;
         }
         Deliver(ContactPhase::Exit, p.trigger, gone, goneBody, *other, other->attachedRigidbody(),
                 nullptr, 0, false);
     }
+}
+
+PairState* WorldImpl::FindPair(ColliderKey ka, ColliderKey kb) {
+    const auto key = std::tie(ka, kb);
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                               [](const PairState& p, const auto& k) { return p.Order() < k; });
+    return it != pairs.end() && it->Order() == key ? &*it : nullptr;
 }
 
 void WorldImpl::Deliver(ContactPhase phase, bool trigger, Collider& self, Rigidbody* selfBody,

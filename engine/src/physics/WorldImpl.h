@@ -164,6 +164,9 @@ struct ContactEvent {
     bool trigger;
     ComponentId a, b;
     std::uint32_t first = 0, count = 0; // points in rawContacts
+    ColliderKey ka, kb;
+    // For an exit: which sides were sent the enter (only they hear the end).
+    bool enteredA = true, enteredB = true;
 };
 
 // A pair of colliders in contact or overlapping, as of the last step.
@@ -171,6 +174,10 @@ struct PairState {
     ColliderKey ka, kb; // ka < kb
     ComponentId a, b;
     bool trigger = false;
+    // The sides the enter was sent to. A call that takes its own collider out
+    // of the world (deactivating its object in its enter call) ends the pair
+    // before the other side heard the enter: that side hears no end either.
+    bool enteredA = false, enteredB = false;
     auto Order() const { return std::tie(ka, kb); }
 };
 
@@ -259,6 +266,7 @@ public:
     void CollectAndDeliverContacts();
     // Ends every pair of a collider leaving the world (its body as it was).
     void EndPairsOf(Collider& gone, Rigidbody* goneBody);
+    PairState* FindPair(ColliderKey ka, ColliderKey kb);
     Collider* LiveCollider(ComponentId id) const;
     void Deliver(ContactPhase phase, bool trigger, Collider& self, Rigidbody* selfBody,
                  Collider& other, Rigidbody* otherBody, const RawContact* points,

@@ -33,6 +33,31 @@ std::string_view HostOf(std::string_view authority) {
     return authority.substr(0, authority.find(':'));
 }
 
+// The store's page of an app: "market://details?id=<package>[&...]".
+constexpr std::string_view kStoreDetails = "market://details?id=";
+
+// An app package name: dot-separated parts of letters, digits and '_', each
+// starting with a letter ("com.example.game").
+bool IsPackageName(std::string_view name) {
+    bool partStart = true;
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '.') {
+            if (partStart) {
+                return false;
+            }
+            partStart = true;
+            continue;
+        }
+        const bool letter = std::isalpha(c) != 0;
+        if (partStart ? !letter : !(letter || std::isdigit(c) != 0 || ch == '_')) {
+            return false;
+        }
+        partStart = false;
+    }
+    return !partStart;
+}
+
 // The link as it can be logged: control characters escaped.
 std::string Printable(std::string_view url) {
     static const char* hex = "0123456789abcdef";
@@ -69,6 +94,12 @@ bool Links::IsAllowed(std::string_view url) {
     if (StartsWithNoCase(url, "fb://")) {
         return url.size() > 5;
     }
+    if (StartsWithNoCase(url, kStoreDetails)) {
+        // The package name, then optional parameters ("&referrer=...").
+        const std::string_view rest = url.substr(kStoreDetails.size());
+        const std::string_view package = rest.substr(0, rest.find('&'));
+        return IsPackageName(package);
+    }
     return false;
 }
 
@@ -76,7 +107,7 @@ bool Links::Open(std::string_view url) {
     if (!IsAllowed(url)) {
         std::string line = "Links: refused to open '";
         line += Printable(url);
-        line += "': only https and fb:// links are opened";
+        line += "': only https, fb:// and store page links are opened";
         Log::Warning(line);
         return false;
     }

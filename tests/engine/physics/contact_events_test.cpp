@@ -298,3 +298,64 @@ TEST(ContactEvents, DisabledComponentsHearContactsToo) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "box.Enter(ground)");
 }
+
+namespace {
+// A trigger that switches its own object off the first time something
+// enters it (a pickup), and may be switched on again.
+struct Vanisher : Component {
+    bool done = false;
+    void OnTriggerEnter(Collider&) override {
+        if (!done) {
+            done = true;
+            gameObject().SetActive(false);
+        }
+    }
+};
+} // namespace
+
+TEST(ContactEvents, AnEndIsHeardOnlyBySidesThatHeardTheBeginning) {
+    struct Case {
+        const char* what;
+        bool vanisherFirst; // the vanishing trigger is the side called first
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"the side called first switches itself off: the other side hears neither", true,
+         {"pickup.TriggerEnter(mover)", "pickup.TriggerExit(mover)", "-- on again",
+          "pickup.TriggerEnter(mover)", "mover.TriggerEnter(pickup)", "pickup.TriggerExit(mover)",
+          "mover.TriggerExit(pickup)"}},
+        {"the side called second switches itself off: both heard both", false,
+         {"mover.TriggerEnter(pickup)", "pickup.TriggerEnter(mover)", "mover.TriggerExit(pickup)",
+          "pickup.TriggerExit(mover)", "-- on again", "mover.TriggerEnter(pickup)",
+          "pickup.TriggerEnter(mover)", "mover.TriggerExit(pickup)",
+          "pickup.TriggerExit(mover)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        std::vector<std::string> log;
+        // Calls go to the object created first first.
+        GameObject* pickup = nullptr;
+        Rigidbody* mover = nullptr;
+        if (c.vanisherFirst) {
+            pickup = &w.StaticBox("pickup", {0, 1, 0}, {2, 2, 2}, true);
+            mover = &w.BoxBody("mover", {-5, 1, 0}, {1, 1, 1}, 1, true);
+        } else {
+            mover = &w.BoxBody("mover", {-5, 1, 0}, {1, 1, 1}, 1, true);
+            pickup = &w.StaticBox("pickup", {0, 1, 0}, {2, 2, 2}, true);
+        }
+        w.Log(*pickup, log);
+        pickup->AddComponent<Vanisher>();
+        w.Log(mover->gameObject(), log);
+        for (int i = 0; i < 60; ++i) {
+            if (i == 25) {
+                ASSERT_FALSE(pickup->activeSelf());
+                pickup->SetActive(true); // the mover is still inside
+                log.push_back("-- on again");
+            }
+            mover->MovePosition(mover->position() + Vec3{0.2f, 0, 0});
+            w.Steps(1);
+        }
+        EXPECT_EQ(WithoutStays(log), c.expected);
+    }
+}

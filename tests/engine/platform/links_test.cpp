@@ -5,8 +5,9 @@
 
 using namespace engine;
 
-// Which links are opened: https and the social network's page links only.
-TEST(Links, OnlyHttpsAndPageLinksAreOpened) {
+// Which links are opened: https, the social network's page links and the
+// store's app pages only.
+TEST(Links, OnlyHttpsPageAndStoreLinksAreOpened) {
     struct Case {
         const char* url;
         bool opened;
@@ -33,7 +34,25 @@ TEST(Links, OnlyHttpsAndPageLinksAreOpened) {
         {"https://exa mple.com", false},
         {"https://example.com/\njavascript:alert(1)", false},
         {"//example.com", false},
-        {"market://details?id=x", false},
+        {"market://details?id=com.vornak.RimRoar&referrer=utm_source%3DKVT%26utm_medium%"
+         "3DCrosspromo%26anid%3Dadmob",
+         true},
+        {"market://details?id=com.example.game", true},
+        {"MARKET://details?id=com.example.game_2", true},
+        {"market://details?id=x", true},
+        {"market://details?id=", false},
+        {"market://details?id=&referrer=x", false},
+        {"market://details?id=com..game", false},
+        {"market://details?id=.com.game", false},
+        {"market://details?id=com.game.", false},
+        {"market://details?id=1com.game", false},
+        {"market://details?id=com.game/../../x", false},
+        {"market://details?id=com.game%0ajavascript", false},
+        {"market://details?id=com.game\nx", false},
+        {"market://details?id=com.game x", false},
+        {"market://search?q=farm", false},
+        {"market:details?id=com.game", false},
+        {"market://", false},
     };
     auto e = testing_support::MakeEngine();
     LogCapture log;

@@ -1,7 +1,8 @@
 #pragma once
-// Opening links outside the game. Only https links and the social network's
-// page links ("fb://page/...") are accepted; anything else is refused with a
-// warning. Headless, nothing is launched: an accepted link is logged
+// Opening links outside the game. Only https links, the social network's
+// page links ("fb://page/...") and the app store's page of an app
+// ("market://details?id=<package>", optionally followed by "&..."
+// parameters) are accepted; anything else is refused with a warning. Headless, nothing is launched: an accepted link is logged
 // ("Opening <url>") and recorded in the current engine's Links.
 #include <string>
 #include <string_view>
@@ -15,7 +16,8 @@ class Links : public EngineSystem {
 public:
     static Links& Of(Engine& engine);
 
-    // True for a link that would be opened: "https://HOST..." or "fb://X...",
+    // True for a link that would be opened: "https://HOST...", "fb://X..." or
+    // "market://details?id=PACKAGE[&...]" (PACKAGE like "com.example.game"),
     // with no spaces or control characters.
     static bool IsAllowed(std::string_view url);
     // Opens `url` through the current engine: false (and a warning) when refused.
