@@ -1163,8 +1163,7 @@ void Engine::RunInvokes() {
     const std::size_t n = invokes_.size();
     for (std::size_t i = 0; i < n; ++i) {
         int fired = 0;
-        while (!invokes_[i].dead && time_.time + 1e-9 >= invokes_[i].next &&
-               fired < kMaxCatchUp) {
+        while (!invokes_[i].dead && time_.time + 1e-9 >= invokes_[i].next && fired < kMaxCatchUp) {
             Component* owner = Get(invokes_[i].owner);
             if (owner == nullptr || owner->destroyed_ || owner->owner_->destroying_) {
                 invokes_[i].dead = true;
@@ -1342,8 +1341,8 @@ GameObject* Engine::LoadPrefab(std::string_view prefab, const Vec3& position, co
     return LoadPrefabAt(prefab, parent, &position, &rotation);
 }
 
-GameObject* Engine::LoadPrefabAt(std::string_view prefab, GameObject* parent,
-                                 const Vec3* position, const Quat* rotation) {
+GameObject* Engine::LoadPrefabAt(std::string_view prefab, GameObject* parent, const Vec3* position,
+                                 const Quat* rotation) {
     const std::filesystem::path file = ResolvePrefabPath(prefab);
     if (file.empty()) {
         Log::Error("LoadPrefab: no prefab named '" + std::string(prefab) + "'");

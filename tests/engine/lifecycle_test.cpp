@@ -124,8 +124,8 @@ TEST_F(LifecycleTest, ComponentsOfNeverActiveObjectsAreNeverDestroyedWithCalls) 
     ASSERT_TRUE(e->LoadSceneNow("tests/other"));
     // C and D were never active: no OnDestroy for them. The whole scene is
     // disabled before anything of it is destroyed.
-    EXPECT_EQ(Take(), (Calls_{"A.OnDisable", "B.OnDisable", "A.OnDestroy", "B.OnDestroy",
-                              "E.Awake", "E.OnEnable"}));
+    EXPECT_EQ(Take(), (Calls_{"A.OnDisable", "B.OnDisable", "A.OnDestroy", "B.OnDestroy", "E.Awake",
+                              "E.OnEnable"}));
 }
 
 TEST_F(LifecycleTest, ObjectsCreatedDuringAPassJoinTheNextFrame) {
@@ -282,10 +282,9 @@ TEST_F(LifecycleTest, TeardownCallsOfAnUnloadingSceneStillReachEachOther) {
     first.AddComponent<Watcher>().other = ObjectRef(second);
     second.AddComponent<Watcher>().other = ObjectRef(first);
     ASSERT_TRUE(e->LoadSceneNow("tests/other"));
-    EXPECT_EQ(Watcher::seen,
-              (std::vector<std::string>{"First.OnDisable: sees Second", "Second.OnDisable: sees First",
-                                        "First.OnDestroy: sees Second",
-                                        "Second.OnDestroy: sees First"}));
+    EXPECT_EQ(Watcher::seen, (std::vector<std::string>{
+                                 "First.OnDisable: sees Second", "Second.OnDisable: sees First",
+                                 "First.OnDestroy: sees Second", "Second.OnDestroy: sees First"}));
     Watcher::seen.clear();
 }
 
@@ -369,10 +368,10 @@ TEST_F(LifecycleTest, ExecutionOrderPutsRunLastComponentsAfterEveryOther) {
     e->CreateObject("Car").AddComponent<Ordered<0>>();
     e->CreateObject("Hud").AddComponent<Ordered<0>>();
     e->Frame(0.02f);
-    EXPECT_EQ(Take(), (Calls_{"Early.FixedUpdate", "Car.FixedUpdate", "Hud.FixedUpdate",
-                              "Rig.FixedUpdate", "Early.Update", "Car.Update", "Hud.Update",
-                              "Rig.Update", "Early.LateUpdate", "Car.LateUpdate",
-                              "Hud.LateUpdate", "Rig.LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Calls_{"Early.FixedUpdate", "Car.FixedUpdate", "Hud.FixedUpdate", "Rig.FixedUpdate",
+                      "Early.Update", "Car.Update", "Hud.Update", "Rig.Update", "Early.LateUpdate",
+                      "Car.LateUpdate", "Hud.LateUpdate", "Rig.LateUpdate"}));
     // A component created later still runs before the last ones, and one
     // joining during a pass takes its place from the next frame.
     e->CreateObject("Joiner").AddComponent<LateJoiner>();

@@ -344,8 +344,8 @@ TEST_F(ObjectTest, InstantiateAtAPoseBeforeTheCreatedCalls) {
     EXPECT_NEAR(Angle(seen->awakeRotation, turned), 0, 1e-3f);
     GameObject* copyHusk = copy.Find("Husk");
     ASSERT_NE(copyHusk, nullptr);
-    EXPECT_NEAR(Distance(copyHusk->transform().position(), spawn + turned * Vec3{0, 1, 0}),
-                0, 1e-4f)
+    EXPECT_NEAR(Distance(copyHusk->transform().position(), spawn + turned * Vec3{0, 1, 0}), 0,
+                1e-4f)
         << "children keep their local pose";
     EXPECT_EQ(grain.transform().position(), Vec3(5, 5, 5)) << "the template stays where it was";
 

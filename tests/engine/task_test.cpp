@@ -230,25 +230,34 @@ TEST(WaitForFixedUpdate, ResumesAfterTheNextPhysicsStepTable) {
     };
     const Case cases[] = {
         {"begun between frames: after the next frame's first step",
-         [](StepWaiter& w, SimulationProbe&) { w.StartCoroutine(w.AfterSteps()); }, 0.02f, 1,
+         [](StepWaiter& w, SimulationProbe&) { w.StartCoroutine(w.AfterSteps()); },
+         0.02f,
+         1,
          {"FixedUpdate", "Simulate", "Resumed", "Update"}},
         {"begun in FixedUpdate: after that step's simulation",
-         [](StepWaiter& w, SimulationProbe&) { w.startInFixedUpdate = true; }, 0.02f, 1,
+         [](StepWaiter& w, SimulationProbe&) { w.startInFixedUpdate = true; },
+         0.02f,
+         1,
          {"FixedUpdate", "Simulate", "Resumed", "Update"}},
         {"begun in a contact call: after the following step",
          [](StepWaiter& w, SimulationProbe& sim) {
              sim.once = [&w] { w.StartCoroutine(w.AfterSteps()); };
          },
-         0.04f, 1, {"FixedUpdate", "Simulate", "FixedUpdate", "Simulate", "Resumed", "Update"}},
+         0.04f,
+         1,
+         {"FixedUpdate", "Simulate", "FixedUpdate", "Simulate", "Resumed", "Update"}},
         {"waiting again: once per step, two in a long frame",
          [](StepWaiter& w, SimulationProbe&) {
              w.steps = 2;
              w.StartCoroutine(w.AfterSteps());
          },
-         0.04f, 1, {"FixedUpdate", "Simulate", "Resumed", "FixedUpdate", "Simulate", "Resumed",
-                    "Update"}},
+         0.04f,
+         1,
+         {"FixedUpdate", "Simulate", "Resumed", "FixedUpdate", "Simulate", "Resumed", "Update"}},
         {"no step at time scale 0: it waits",
-         [](StepWaiter& w, SimulationProbe&) { w.StartCoroutine(w.AfterSteps()); }, 0.02f, 0,
+         [](StepWaiter& w, SimulationProbe&) { w.StartCoroutine(w.AfterSteps()); },
+         0.02f,
+         0,
          {"Update"}},
     };
     for (const Case& c : cases) {

@@ -144,8 +144,8 @@ public:
     GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
     // The same, with the copy placed at a world position and rotation before
     // its created calls run.
-    GameObject& Instantiate(const GameObject& original, const Vec3& position,
-                            const Quat& rotation, GameObject* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
     std::size_t objectCount() const { return liveObjects_; }
 
     // ---- Scenes
@@ -236,7 +236,7 @@ private:
         bool dead = false;
     };
     struct TimedDestroy {
-        ObjectId object;     // the object to destroy, or
+        ObjectId object;       // the object to destroy, or
         ComponentId component; // the component
         double due;
     };
@@ -267,8 +267,8 @@ private:
     void CompactPassLists();
     bool DoLoadScene(const std::filesystem::path& file, const std::string& name, int index);
     void UnloadSceneObjects();
-    GameObject& CopyHierarchy(const GameObject& original, GameObject* parent,
-                              const Vec3* position, const Quat* rotation);
+    GameObject& CopyHierarchy(const GameObject& original, GameObject* parent, const Vec3* position,
+                              const Quat* rotation);
     GameObject* LoadPrefabAt(std::string_view prefab, GameObject* parent, const Vec3* position,
                              const Quat* rotation);
     void AddToPassList(std::vector<Component*>& list, Component& component);

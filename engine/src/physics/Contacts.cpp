@@ -72,8 +72,8 @@ void WorldImpl::CollectAndDeliverContacts() {
     auto emitExitsBefore = [&](const PairState* upTo) {
         while (prev < pairs.size() && (upTo == nullptr || pairs[prev].Order() < upTo->Order())) {
             const PairState& p = pairs[prev++];
-            events.push_back(
-                {ContactPhase::Exit, p.trigger, p.a, p.b, 0, 0, p.ka, p.kb, p.enteredA, p.enteredB});
+            events.push_back({ContactPhase::Exit, p.trigger, p.a, p.b, 0, 0, p.ka, p.kb, p.enteredA,
+                              p.enteredB});
         }
     };
     for (std::size_t i = 0; i < rawContacts.size();) {

@@ -320,15 +320,16 @@ TEST(ContactEvents, AnEndIsHeardOnlyBySidesThatHeardTheBeginning) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"the side called first switches itself off: the other side hears neither", true,
+        {"the side called first switches itself off: the other side hears neither",
+         true,
          {"pickup.TriggerEnter(mover)", "pickup.TriggerExit(mover)", "-- on again",
           "pickup.TriggerEnter(mover)", "mover.TriggerEnter(pickup)", "pickup.TriggerExit(mover)",
           "mover.TriggerExit(pickup)"}},
-        {"the side called second switches itself off: both heard both", false,
+        {"the side called second switches itself off: both heard both",
+         false,
          {"mover.TriggerEnter(pickup)", "pickup.TriggerEnter(mover)", "mover.TriggerExit(pickup)",
           "pickup.TriggerExit(mover)", "-- on again", "mover.TriggerEnter(pickup)",
-          "pickup.TriggerEnter(mover)", "mover.TriggerExit(pickup)",
-          "pickup.TriggerExit(mover)"}},
+          "pickup.TriggerEnter(mover)", "mover.TriggerExit(pickup)", "pickup.TriggerExit(mover)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,7 +2,8 @@
 // Opening links outside the game. Only https links, the social network's
 // page links ("fb://page/...") and the app store's page of an app
 // ("market://details?id=<package>", optionally followed by "&..."
-// parameters) are accepted; anything else is refused with a warning. Headless, nothing is launched: an accepted link is logged
+// parameters) are accepted; anything else is refused with a warning. Headless, nothing is launched:
+// an accepted link is logged
 // ("Opening <url>") and recorded in the current engine's Links.
 #include <string>
 #include <string_view>
