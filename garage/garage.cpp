@@ -9,6 +9,7 @@
 #include "engine/graphics/Animator.h"
 #include "engine/ui/Image.h"
 #include "garage/GameModeOrderManager.h"
+#include "garage/GarageHubs.h"
 #include "garage/GarageUi.h"
 #include "navigation/returnButton.h"
 #include "sdk/SdkHost.h"
@@ -451,4 +452,7 @@ void garage::ResetProcessState() {
     startPanel.reset();
     startPanelContent.reset();
     livesTimerAds_48h.clear();
+    GarageHubs::achievements.reset();
+    GarageHubs::rider.reset();
+    GarageHubs::score.reset();
 }
