@@ -58,6 +58,15 @@ void garage::backFromLocation() {
     }
 }
 
+void garage::RestoreCarChooser() {
+    if (engine::ui::Text* number = carNumber.get()) {
+        number->gameObject().SetActive(true);
+    }
+    SetActive(dechaTopCars, true);
+    SetActive(backbuttonCars, true);
+    ShowOwnedOrLock(selectedMoto);
+}
+
 void garage::back() {
     SetActive(locationPanel, false);
 }

@@ -124,6 +124,7 @@ void garage::Describe(engine::Fields<garage>& f) {
     // Modes.
     f.Method("race", &garage::race)
         .Method("backFromLocation", &garage::backFromLocation)
+        .Method("RestoreCarChooser", &garage::RestoreCarChooser)
         .Method("back", &garage::back)
         .Method("backFromSteering", &garage::backFromSteering)
         .Method("backFromVideoPanel", &garage::backFromVideoPanel)

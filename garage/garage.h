@@ -270,6 +270,10 @@ public:
     // ---- Mode choice and scene loading
     void race() override;
     void backFromLocation();
+    // Shows again what the mode panel's opening hid (bound after
+    // backFromLocation): the selected vehicle's race button or lock panel,
+    // its number and the chooser's top bar and back button.
+    void RestoreCarChooser();
     void back();
     void backFromSteering() override;
     void backFromVideoPanel() override;

@@ -74,7 +74,7 @@ TEST_F(GarageFixture, TheMenuButtonsAreBoundAndNoDebugControlIs) {
         {"RaceModeButton", {"garage.Race_Level", "garage.Race_Gameplay"}},
         {"DemolitionModeButton", {"garage.Demolishion_Level", "garage.Demolishion_Gameplay"}},
         {"FarmModeButton", {"garage.City_Level", "garage.City_Gameplay"}},
-        {"LocationBackButton", {"garage.backFromLocation"}},
+        {"LocationBackButton", {"garage.backFromLocation", "garage.RestoreCarChooser"}},
         {"WatchVideoFarmButton", {"garage.ShowRewardedAd"}},
         {"VideoAdsBackButton", {"garage.backFromVideoPanel"}},
         {"WatchVideoCabrioButton", {"garage.ShowRewardedAd_Cabrio"}},

@@ -187,3 +187,19 @@ TEST_F(ModeChoice, FirstTapEventsOnlyForAPlayerWithoutProgress) {
 
 } // namespace
 } // namespace garage_test
+
+namespace garage_test {
+namespace {
+
+TEST_F(ModeChoice, BackFromTheModePanelReturnsToTheVehicleChooser) {
+    OpenModes();
+    EXPECT_FALSE(Active("RaceButton"));
+    Tap("LocationBackButton");
+    EXPECT_FALSE(Active("location panel"));
+    EXPECT_TRUE(Active("RaceButton"));
+    EXPECT_TRUE(Active("CarNumber"));
+    EXPECT_TRUE(BackKey().inMotoChoose);
+}
+
+} // namespace
+} // namespace garage_test
