@@ -84,7 +84,10 @@ void GameModeOrderManager::Awake() {
     Instance = this;
     // A message cut short by leaving the menu must not block the next ones.
     showTextOnce = false;
-    StartupHubs::gameModeOrder = engine::Ref<GameModeOrderStartupHub>(this);
+    // A manager that is registered and alive stays (one menu at a time).
+    if (!StartupHubs::gameModeOrder.alive()) {
+        StartupHubs::gameModeOrder = engine::Ref<GameModeOrderStartupHub>(this);
+    }
 }
 
 void GameModeOrderManager::Start_for_Play() {
