@@ -22,6 +22,7 @@ void RegisterGame() {
     garage_menu::RegisterComponents();
     vehicles::RegisterComponents();
     AddStateProvider("vehicle", &vehicles::WriteState);
+    AddStateProvider("garage", &garage_menu::WriteState);
 }
 
 } // namespace app

@@ -1,48 +1,144 @@
 #pragma once
-// The menu hub of the menu scene ("Garage"). This is the least the start-up
-// chain calls on it: the consent gate (Open_GDPR_Panel, Accept_GDPR) and the
-// menu's remote-configuration checks. The rest of the menu (its panels, the
-// vehicle screen, the rewards and the back-key operations) comes with the
-// menu itself; the references below are set in the scene where the menu has
-// those objects, and each check skips what is not set.
+// The menu hub of the menu scene ("Garage"). It owns the start panel, the
+// garage menu with the vehicle carousel and the references to the panels of
+// the menu; its operations are spread over one file per concern:
+//   garage.cpp            creation, the start sequence, the start panel, the
+//                         consent gate and the remote-configuration checks
+//   GarageCarousel.cpp    the carousel and the unlock routes
+//   GarageModes.cpp       the mode choice and the scene loading
+//   GarageOffers.cpp      the video offers, the no-internet notice, the menu
+//                         sounds and the billboard events
+//   GarageBackKey.cpp     the screens' back-key operations
+//   GarageSettings.cpp    the stored settings applied at the start
+// Every reference is checked before use: a scene without a panel simply
+// skips what concerns it.
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
+#include "engine/Coroutine.h"
 #include "engine/Handles.h"
 #include "engine/Reflection.h"
+#include "engine/audio/Audio.h"
+#include "engine/graphics/Assets.h"
+#include "engine/ui/Text.h"
+#include "navigation/BackKeyHubs.h"
 #include "services/ads/ConsentHubs.h"
 #include "startup/StartupHubs.h"
 
-class garage : public engine::Component, public MenuConsentHub, public MenuStartupHub {
+class returnButton;
+
+// One vehicle of the carousel, in vehicle-index order.
+struct Car {
+    static void Describe(engine::Fields<Car>& f) {
+        f.Field("carPrefab", &Car::carPrefab)
+            .Field("carName", &Car::carName)
+            .Field("carPrice", &Car::carPrice)
+            .Field("carNumber", &Car::carNumber);
+    }
+    // The display model on the turntable.
+    engine::ObjectRef carPrefab;
+    // The name shown under the vehicle, and the settings key of its
+    // ownership integer: stored data, so it never changes.
+    std::string carName;
+    // The number shown on the lock panel.
+    int carPrice = 0;
+    // 1-based position, shown as "<n>/9".
+    int carNumber = 0;
+};
+
+class garage : public engine::Component,
+               public MenuConsentHub,
+               public MenuStartupHub,
+               public MenuBackKeyHub {
 public:
     static constexpr const char* kTypeName = "garage";
-    static void Describe(engine::Fields<garage>& f) {
-        f.Field("trialCarRvButton", &garage::trialCarRvButton)
-            .Field("trialCarRvYellowSprite", &garage::trialCarRvYellowSprite)
-            .Field("trialCarRvGetText", &garage::trialCarRvGetText)
-            .Field("trialCarRvWatchText", &garage::trialCarRvWatchText)
-            .Field("trialCarRvShine", &garage::trialCarRvShine)
-            .Field("ytButton", &garage::ytButton)
-            .Field("tiltOption", &garage::tiltOption)
-            .Field("achievementsButton", &garage::achievementsButton)
-            .Field("leaderboardsButton", &garage::leaderboardsButton)
-            .Method("Open_GDPR_Panel", &garage::Open_GDPR_Panel)
-            .Method("Accept_GDPR", &garage::Accept_GDPR)
-            .Method("RC_Settings_TrialCar_RV", &garage::RC_Settings_TrialCar_RV)
-            .Method("Check_YT_Button_RC", &garage::Check_YT_Button_RC)
-            .Method("Check_Tilt_Button_RC", &garage::Check_Tilt_Button_RC)
-            .Method("Activation_Event_NOS", &garage::Activation_Event_NOS)
-            .Method("Check_InAppReview_rate_button", &garage::Check_InAppReview_rate_button)
-            .Method("Set_No_GPGS", &garage::Set_No_GPGS);
-    }
+    static void Describe(engine::Fields<garage>& f);
 
     static constexpr const char* kGateKey = "GDPR_Accept_new";
     static constexpr const char* kGateValue = "gaccnew";
+
+    static constexpr int kVehicleCount = 9;
+    static constexpr int kRepairedVehicle = 1;
+    static constexpr int kTimeInGame = 200;
+    // The remote threshold variants of the kilogram routes.
+    static constexpr int kLessKg_CornHarv = 10000;
+    static constexpr int kLessKg_Backhoe = 20000;
+    static constexpr int kLessKg_Cabrio = 30000;
+    static constexpr int kLessV2Kg_CornHarv = 4000;
+    static constexpr int kLessV2Kg_Backhoe = 12000;
+    static constexpr int kLessV2Kg_Cabrio = 8000;
+    static constexpr float kLoadDelaySeconds = 0.15f;
+    static constexpr float kPriceFlashSeconds = 0.2f;
+    static constexpr float kFarmScoreMessageSeconds = 3.0f;
+    static constexpr float kNoInternetSeconds = 2.0f;
+    static constexpr int kAnzuEventsPerVisit = 2;
+    static constexpr std::size_t kAnalyticsNameMaxChars = 40;
+
+    // Placements.
+    static constexpr const char* kPlacementMenuRace = "Menu_Race";
+    static constexpr const char* kPlacementMenuDemolition = "Menu_Demolition";
+    static constexpr const char* kPlacementMenuFarm = "Menu_Farm";
+    static constexpr const char* kPlacementUnlockFarm = "Rewarded_Unlock_FarmMode";
+    static constexpr const char* kPlacementUnlockCabrio = "Rewarded_Unlock_Cabrio";
 
     // The hub of the loaded menu scene.
     static inline engine::Ref<garage> Instance;
     // Per process: the consent gate was passed here.
     static inline bool gdprAccepted = false;
+    // The start panel and its content (found by name before the first frame).
+    static inline engine::ObjectRef startPanel;
+    static inline engine::ObjectRef startPanelContent;
+
+    // ---- Scene data
+    std::vector<Car> cars;
+    int CornHarv_kg = 0;
+    int Backhoe_kg = 0;
+    int Cabrio_kg = 0;
+    int Classy_oil = 0;
+
+    engine::ObjectRef garageMenu;
+    engine::ObjectRef settingsPanel;
+    engine::ObjectRef videoAdsPanel;
+    engine::ObjectRef ppPanel;
+    engine::ObjectRef CreditsObj;
+    engine::ObjectRef Credits_background;
+    engine::ObjectRef quitPanel;
+    engine::ObjectRef ratePanel;
+    engine::ObjectRef powerEnginePanel;
+    engine::ObjectRef customizationPanel;
+    engine::ObjectRef skinsPanel;
+    engine::ObjectRef cabrioOfferPanel;
+    engine::ObjectRef no_internet;
+
+    engine::ObjectRef raceButton;
+    engine::Ref<engine::ui::Text> carNumber;
+    engine::Ref<engine::ui::Text> carPrice_kg;
+    engine::Ref<engine::ui::Text> carPrice_oil;
+    engine::ObjectRef unlockParticle;
+    engine::ObjectRef dechaTopCars;
+    engine::ObjectRef backbuttonCars;
+    engine::ObjectRef back_button_carChoose;
+    engine::ObjectRef icoWheat;
+    engine::ObjectRef icoCorn;
+    engine::ObjectRef icoRice;
+    engine::ObjectRef buyButtonFree;
+    engine::ObjectRef buyButtonFreeKG;
+    engine::ObjectRef buyButtonFree48h;
+    engine::ObjectRef buyButtonFreeOil;
+    engine::ObjectRef text_ready_unlock;
+    engine::ObjectRef text_notready_unlock;
+    engine::ObjectRef text_ready_unlock_kg;
+    engine::ObjectRef text_notready_unlock_kg;
+    engine::ObjectRef text_ready_unlock_48h;
+    engine::ObjectRef text_notready_unlock_48h;
+    engine::ObjectRef text_ready_unlock_oil;
+    engine::ObjectRef text_notready_unlock_oil;
+    engine::Ref<engine::ui::Text> textDecrease_farmscore;
+    engine::Ref<engine::ui::Text> TimerAds_48h;
+    engine::ObjectRef badge_AnimalLover;
 
     // The trial-vehicle video button: its image takes the yellow sprite; the
     // 'get' and 'watch video' texts (the 'get' text may carry a pulsing
@@ -60,7 +156,64 @@ public:
     engine::ObjectRef achievementsButton;
     engine::ObjectRef leaderboardsButton;
 
+    engine::AudioClip sound_plop;
+    engine::AudioClip sound_accessdenied;
+    engine::AudioClip sound_unlockedMoto;
+    engine::AudioClip sound_reward_unlocked;
+    engine::AudioClip sound_reward_rattle;
+    engine::AudioClip sound_thunder;
+    engine::AudioClip sound_cowMoo;
+
+    // ---- Found by name before the first frame
+    engine::ObjectRef carLock;                 // "locked car panel"
+    engine::Ref<engine::ui::Text> carPrice;    // "car price"
+    engine::ObjectRef musicObject;             // "MusicObj"
+    engine::ObjectRef locationPanel;           // "location panel"
+    engine::ObjectRef steeringPanel;           // "steering panel"
+    engine::ObjectRef loading;                 // "loading"
+    engine::ObjectRef leftButton;              // "left"
+    engine::ObjectRef rightButton;             // "right"
+    engine::Ref<engine::ui::Text> carName;     // "car name"
+    engine::Ref<engine::AudioSource> _audioSource;
+
+    // ---- State of this visit
+    int selectedMoto = 0;
+    engine::ObjectRef currentCar;
+    std::int32_t farmScore_kg = 0;
+    std::int32_t oilScore_barrels = 0;
+    std::int32_t kgLeftCornHarv = 0;
+    std::int32_t kgLeftBackhoe = 0;
+    std::int32_t kgLeftCabrio = 0;
+    std::int32_t oilLeftClassy = 0;
+    // The pickup's shown price reached 0 (its time route counts as reached).
+    bool timeToUnlockPolice = false;
+
+    bool dontShowAd = false;
+    bool splashAdsShown = false;
+    bool isDailyRewardAdShown = false;
+    bool firstTimeVideoAd = false;
+    bool testoffer_once_per_menu = false;
+    bool firstsessionOfferAd = false;
+    int activ_anzu_event_cooldown = 0;
+    // A level load is scheduled: further launches are ignored.
+    bool loadPending = false;
+    // The scene the scheduled load goes to ("" when none).
+    std::string pendingScene;
+
     void Awake() override;
+    void Start() override;
+    void OnApplicationPause(bool) override {}
+
+    // ---- Start panel
+    void play();
+    void MainMenu() override;
+    void Check_NOS_RC();
+#ifndef NDEBUG
+    // Debug builds only: they erase or change the player's progress.
+    void DelAllPrefs();
+    void GiveMeMinutes();
+    void GiveMe60Minutes();
+#endif
 
     // ---- The consent gate
     // Passes the gate when "GDPR_Accept_new" is absent; else nothing.
@@ -80,5 +233,118 @@ public:
     void Check_InAppReview_rate_button() override;
     void Set_No_GPGS() override;
 
+    // ---- Per-visit flags
+    void DontShowAdOnLoadLevel() { dontShowAd = true; }
+    void SplashAd_Shown() { splashAdsShown = true; }
+    // Paid by the reward router for a video watched on the daily reward.
+    void DailyRewardAdShown() { isDailyRewardAdShown = true; }
+
+    // ---- Stored settings
+    void CheckSettingsGarage();
+    // The highest quality level this device's memory allows.
+    static int MaxQualityLevel();
+
+    // ---- Carousel and unlock rules
+    void right();
+    void left();
+    void SetMoto0IfException();
+    void leftRightButtonHandler();
+    void Check_Vehicles_Buy();
+    void buyCar();
+    void buyCar_kg();
+    void buyCar_48h();
+    void buyCar_oil();
+    void Check_Moto_GP();
+    void TimerAdsText_48h();
+    void Update_Score_MapManager();
+    void Recalculate_Kgs_RC();
+    void Recalculate_v2_Kgs_RC();
+    void Save_Recalculated_Kgs();
+    void Save_Recalculated_v2_Kgs();
+    void Button_48h() {}
+    engine::Task ChangeColorMinutesLeft();
+    engine::Task DecreaseTextKG();
+    // The countdown text of the 48-hour route, written by the countdown.
+    static inline std::string livesTimerAds_48h;
+
+    // ---- Mode choice and scene loading
+    void race() override;
+    void backFromLocation();
+    // Shows again what the mode panel's opening hid (bound after
+    // backFromLocation): the selected vehicle's race button or lock panel,
+    // its number and the chooser's top bar and back button.
+    void RestoreCarChooser();
+    void back();
+    void backFromSteering() override;
+    void backFromVideoPanel() override;
+    void Race_Level();
+    void Demolishion_Level();
+    void City_Level();
+    void Race_Gameplay();
+    void Demolishion_Gameplay();
+    void City_Gameplay();
+    void ShowInterstitial_Menu_Race();
+    void ShowInterstitial_Menu_Demolition();
+    void ShowInterstitial_Menu_Farm();
+    void LoadScene_Desert();
+    void LoadScene_MainMap();
+    static bool DemolitionLocked();
+
+    // ---- Video offers, notice, sounds, billboard events
+    void ShowRewardedAd();
+    // Paid by the reward router: the farm-unlock video was granted.
+    void WatchedAdGarage();
+    void Open_CabrioOffer_Panel();
+    void Firebase_CO_Shown();
+    void ShowRewardedAd_Cabrio();
+    // Paid by the reward router: the Cabrio video was granted.
+    void WatchedAd_Cabrio();
+    void Exit_CabrioOffer_Panel() override;
+    void NoInternetConnection();
+    engine::Task _noInternetConnection();
+    void AudioMap_Popup();
+    void Audio_CowMoo();
+    void Audio_Thunder();
+    void Audio_Reward_Unlocked();
+    void Audio_Reward_Rattle_Play();
+    void Audio_Reward_Rattle_Stop();
+    void Activation_Event_Anzu_AB_Test();
+    void Firebase_Anzu_Tag(const std::string& tag);
+
+    // ---- Back-key operations of the other screens
+    void Open_Quit_Panel() override;
+    void Exit_Quit_Panel() override;
+    void Exit_PP_Panel() override;
+    void Exit_Credits_Panel() override;
+    void Exit_Rate_Panel() override;
+    void Exit_PowerEngine_Panel() override;
+    void Exit_Customization_Panel() override;
+    void Exit_Skins_Panel() override;
+
     static void ResetProcessState();
+
+    // ---- Helpers shared by the files of the hub
+    // The vehicle at `index`, or nullptr outside the list.
+    const Car* CarAt(int index) const;
+    bool Owned(int index) const;
+    // The back key of the scene, or nullptr.
+    static returnButton* BackKey();
+    void PlayOnce(const engine::AudioClip& clip);
+
+private:
+    engine::TaskRef priceFlashTask_;
+    engine::TaskRef farmScoreTask_;
+    engine::TaskRef noInternetTask_;
+
+    void FindSceneObjects();
+    void ShowVehicle(int index);
+    void ShowOwnedOrLock(int index);
+    void ReadScores();
+    void RecomputeKgLeft();
+    void UnlockEffects(const std::function<void()>& afterSound = {});
+    void RefusalKg();
+    void ScheduleLoad(const char* loader, const char* scene);
+    void ShowMenuInterstitial(const char* placement);
+    void StoreModeKey(const char* key, const char* value, const char* event);
+    void FirstTapEvent(const char* event);
 };

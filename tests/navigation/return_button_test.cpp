@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <set>
+#include <tuple>
 
 #include "engine/ui/Text.h"
 #include "navigation/BackKeyHubs.h"
@@ -178,12 +179,14 @@ public:
 } // namespace
 
 TEST_F(BackKeyTest, EachSceneHasItsBackKeyWithItsIndex) {
-    for (const auto& [scene, index] :
-         std::vector<std::pair<const char*, int>>{{"Garage", 0}, {"Desert", 1}, {"A_MainMap", 2}}) {
+    // The menu's hub declares the main menu when it starts.
+    for (const auto& [scene, index, flags] :
+         std::vector<std::tuple<const char*, int, const char*>>{
+             {"Garage", 0, "inMainMenu"}, {"Desert", 1, ""}, {"A_MainMap", 2, ""}}) {
         SCOPED_TRACE(scene);
         returnButton& r = InScene(scene);
         EXPECT_EQ(r.currentLevelID, index);
-        EXPECT_EQ(SetFlags(r), "");
+        EXPECT_EQ(SetFlags(r), flags);
     }
 }
 
