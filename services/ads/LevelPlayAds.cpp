@@ -379,7 +379,7 @@ void LevelPlayAds::OnInitFailed(const std::optional<sdk::AdError>& error) {
     }
     if (abandoned) {
         engine::Log::Info("LevelPlayAds: the failure belongs to an abandoned attempt; the "
-                          "attempt in flight or the scheduled retry stands");
+                          "scheduled retry stands");
         return;
     }
     g_init.initInFlight = false;

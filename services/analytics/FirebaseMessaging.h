@@ -7,6 +7,7 @@
 // touch nothing but the log. The token's value is never logged; the lines
 // about tokens and messages are debug lines, written only while `debugLines`
 // is on (by default in debug builds).
+#include <atomic>
 #include <string>
 
 #include "engine/Component.h"
@@ -21,7 +22,8 @@ public:
 #else
     static constexpr bool kDebugBuild = true;
 #endif
-    static inline bool debugLines = kDebugBuild;
+    // Read on the SDK's threads.
+    static inline std::atomic<bool> debugLines{kDebugBuild};
 
     void Start() override;
 

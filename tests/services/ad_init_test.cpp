@@ -225,9 +225,9 @@ TEST_F(AdInit, AFailingInitCallWarnsAndBacksOff) {
     EXPECT_TRUE(LevelPlayAds::IsInitialized());
 }
 
-// Answers that come after the watchdog gave up on their attempt belong to
-// that attempt: they leave the attempt in flight and the scheduled retry
-// alone, so the schedule keeps its pace and the SDK gets its chance.
+// Failures that come after the watchdog gave up on their attempt, while no
+// attempt is in flight, leave the scheduled retry alone, so the schedule
+// keeps its pace and the SDK gets its chance.
 TEST_F(AdInit, LateFailuresOfAbandonedAttemptsLeaveTheScheduleAlone) {
     ads().ScriptInit(FailAfter(65));
     ads().ScriptInit(FailAfter(65));

@@ -14,7 +14,7 @@ public:
         return o.AddComponent<FirebaseMessaging>();
     }
     void TearDown() override {
-        FirebaseMessaging::debugLines = FirebaseMessaging::kDebugBuild;
+        FirebaseMessaging::debugLines.store(FirebaseMessaging::kDebugBuild);
         ServicesFixture::TearDown();
     }
 };
@@ -22,7 +22,7 @@ public:
 } // namespace
 
 TEST_F(FirebaseMessagingThreaded, LogsTokensAndMessagesFromSdkThreadsButNeverTheToken) {
-    FirebaseMessaging::debugLines = true;
+    FirebaseMessaging::debugLines.store(true);
     AddHook();
     analytics().SendToken({"early-token"}, sdk::Delivery::CallerThread);
     EXPECT_FALSE(log.Contains("registration token")) << "nothing is subscribed before Start";
@@ -50,7 +50,7 @@ TEST_F(FirebaseMessagingThreaded, LogsTokensAndMessagesFromSdkThreadsButNeverThe
 }
 
 TEST_F(FirebaseMessagingThreaded, ALaterCopyOfTheHookLogsEachMessageOnce) {
-    FirebaseMessaging::debugLines = true;
+    FirebaseMessaging::debugLines.store(true);
     AddHook();
     e->Frame();
     AddHook(); // the menu visited again
@@ -61,7 +61,7 @@ TEST_F(FirebaseMessagingThreaded, ALaterCopyOfTheHookLogsEachMessageOnce) {
 }
 
 TEST_F(FirebaseMessagingThreaded, WithoutDebugLinesOnlyTheStartIsLogged) {
-    FirebaseMessaging::debugLines = false;
+    FirebaseMessaging::debugLines.store(false);
     AddHook();
     e->Frame();
     analytics().SendToken({"t"});

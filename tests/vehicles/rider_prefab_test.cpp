@@ -3,6 +3,7 @@
 // and thrown off as a ragdoll by a race crash.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "VehicleRig.h"
@@ -15,6 +16,13 @@
 using engine::AvatarIKGoal;
 using engine::GameObject;
 using engine::Vec3;
+
+namespace vehicles {
+// Test names and failure lines show the vehicle's word.
+inline void PrintTo(const VehicleInfo& v, std::ostream* os) {
+    *os << v.word;
+}
+} // namespace vehicles
 
 namespace {
 
