@@ -72,17 +72,17 @@ TEST(VehicleTestScene, PickDriveWithButtonsAndKeysAndSwitchViews) {
     std::filesystem::remove(script);
 }
 
-// Gas pressed before the first frame drives the Ursus; the gas still held
-// while the pickup is picked stays with neither: the Ursus picked again
-// stands until the gas is pressed again.
+// Gas pressed before the first frame drives the Ursus; gas pressed again and
+// still held while the pickup is picked stays with neither vehicle: the
+// Ursus picked again stands until the gas is pressed once more.
 TEST(VehicleTestScene, AnEarlyPressDrivesAndAChangeLetsGoOfTheHeldPedal) {
     std::string data = ::testing::TempDir();
     data += "farm-game-vehicle-change-";
     data += std::to_string(::getpid());
     std::filesystem::remove_all(data);
     const std::string script = data + ".script";
-    std::ofstream(script) << "press GAS\nwait 3\nstate\n"
-                          << "tap PICKUP\nrelease GAS\nwait 3\n"
+    std::ofstream(script) << "press GAS\nwait 3\nstate\nrelease GAS\n"
+                          << "press GAS\nwait 0.5\ntap PICKUP\nrelease GAS\nwait 3\n"
                           << "tap URSUS\nwait 0.6\nstate\nwait 3\nstate\n"
                           << "press GAS\nwait 3\nstate\nquit\n";
     GameRun r = Game("--fast --scene VehicleTest --script '" + script + "' 2>&1", data);
