@@ -73,13 +73,16 @@ void BikeAnimation::Update() {
     timer = engine::Mathf::MoveTowards(timer, 0, engine::Time::deltaTime());
     VehicleControl* bike = BikeScript.get();
     GameObject* p = player.get();
-    if (GameObject* point = eventPoint.get(); point != nullptr && bike != nullptr) {
+    GameObject* point = eventPoint.get();
+    // Only a race crashes, and only above the crash speed: the cast is not
+    // made otherwise (nine parked vehicles on the farm cast nothing).
+    if (point != nullptr && bike != nullptr && RaceMode && bike->speed > kCrashSpeed) {
         engine::RaycastHit hit;
         // Trigger volumes (zones, pick-ups) are not obstacles the rider hits.
         const bool hits = engine::Physics::BoxCast(
             point->transform().position(), Vec3(1, 0.5f, 1), point->transform().forward(), hit,
             engine::Quat::identity(), 1.5f, myLayerMask, engine::QueryTriggerInteraction::Ignore);
-        if (hits && bike->speed > kCrashSpeed && RaceMode) {
+        if (hits) {
             if (p != nullptr && p->parent() != nullptr) {
                 if (engine::AudioSource* s = crashSound.get()) {
                     s->Play();
