@@ -249,10 +249,12 @@ const char* firebase_init_kvt::MirrorName(int index) {
     return index >= 0 && index < kMirrorCount ? kMirrors[index].name : "";
 }
 
-void firebase_init_kvt::Set_Remote_Config_Settings() {
+bool firebase_init_kvt::Set_Remote_Config_Settings() {
+    bool enablerApplied = false;
     for (const Mirror& m : kMirrors) {
         try {
             m.run();
+            enablerApplied = enablerApplied || m.run == &F::RC_IRONSOURCE_ENABLER;
         } catch (...) {
             std::string line = "firebase_init_kvt: ";
             line += m.name;
@@ -261,6 +263,7 @@ void firebase_init_kvt::Set_Remote_Config_Settings() {
             engine::Log::Warning(line);
         }
     }
+    return enablerApplied;
 }
 
 // ---------------------------------------------------------------- rows 1-3

@@ -31,17 +31,22 @@ std::string FormatUtc(const engine::DateTime& time) {
     return text;
 }
 
-void ActivationDone(sdk::AnalyticsSdk& analytics, sdk::TaskStatus status) {
+void ActivationDone(const std::shared_ptr<firebase_init_kvt::Run>& run, sdk::TaskStatus status) {
     if (status != sdk::TaskStatus::Completed) {
         std::string line = "firebase_init_kvt: activation ";
         line += sdk::TaskStatusName(status);
         line += "; the remote keys stay as they were";
         engine::Log::Warning(line);
+        firebase_init_kvt::RC_IRONSOURCE_FALLBACK(*run, "rc_failed");
         return;
     }
-    firebase_init_kvt::Set_Remote_Config_Settings();
+    if (!firebase_init_kvt::Set_Remote_Config_Settings()) {
+        engine::Log::Warning("firebase_init_kvt: the remote ad enabler was not applied; the "
+                             "ad-start fallback decides");
+        firebase_init_kvt::RC_IRONSOURCE_FALLBACK(*run, "rc_failed");
+    }
     std::string line = "Remote data loaded and ready (last fetch time ";
-    line += FormatUtc(analytics.remoteConfig().Info().fetchTime);
+    line += FormatUtc(run->analytics->remoteConfig().Info().fetchTime);
     line += ").";
     engine::Log::Info(line);
 }
@@ -138,8 +143,8 @@ void firebase_init_kvt::FetchComplete(const std::shared_ptr<Run>& run, sdk::Task
     switch (info.lastFetchStatus) {
     case sdk::LastFetchStatus::Success:
         analytics->remoteConfig().ActivateAsync(
-            [analytics](sdk::TaskStatus activation, bool /*activated*/) {
-                ActivationDone(*analytics, activation);
+            [run](sdk::TaskStatus activation, bool /*activated*/) {
+                ActivationDone(run, activation);
             });
         break;
     case sdk::LastFetchStatus::Failure:

@@ -9,7 +9,8 @@
 //     remote defaults, readiness flag on, fetch, arm the 10 s fallback
 //   fetch completion (main thread): success -> activation -> the mirrors
 //     (the remote values copied into settings keys, the last of which starts
-//     the ads); any other end -> the ad-start fallback
+//     the ads); any other end, a failed activation or an ad enabler that
+//     could not be applied -> the ad-start fallback
 //   fallback timer (real time, main thread): no completion yet -> the
 //     ad-start fallback
 //
@@ -88,8 +89,9 @@ public:
     // The mirror pass: the 63 mirrors below in this order, each guarded on
     // its own: a mirror whose read fails leaves its keys as they were, with a
     // warning, and the pass goes on (the ad enabler, last, always runs).
-    // Main thread.
-    static void Set_Remote_Config_Settings();
+    // Returns whether the ad enabler was applied (its value read and
+    // acted on). Main thread.
+    static bool Set_Remote_Config_Settings();
     // The number of mirrors and the name of each, in pass order.
     static constexpr int kMirrorCount = 63;
     static const char* MirrorName(int index);

@@ -59,7 +59,9 @@ engine::Task splash_screen::NormalSplash() {
 
 engine::Task splash_screen::CustomStopPrevent() {
     co_await engine::WaitForSeconds(kConsentFallbackSeconds);
-    if (normalSplashDone) {
+    // Once the gate has been passed the normal splash owns the overlay and
+    // the checks, however late in the 10 s the gate came.
+    if (normalSplashDone || engine::Prefs().HasKey(kGateKey)) {
         co_return;
     }
     HideSplash();

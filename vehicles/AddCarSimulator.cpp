@@ -7,6 +7,7 @@
 #include "sdk/SdkHost.h"
 #include "services/Failure.h"
 #include "startup/firebase_init_kvt.h"
+#include "vehicles/stopTouchEvents.h"
 
 namespace {
 
@@ -139,7 +140,9 @@ void AddCarSimulator::Start() {
     if (event == nullptr) {
         return;
     }
-    Activate(selected);
+    // The level's first choice: nothing is left, inputs given before this
+    // frame stay with the chosen vehicle.
+    Show(selected);
     if (firebase_init_kvt::AnalyticsReady()) {
         try {
             sdk::Analytics().LogEvent(event);
@@ -157,6 +160,11 @@ void AddCarSimulator::Activate(int index) {
     if (index < 0 || index >= kVehicleCount) {
         return;
     }
+    ReleaseInputs();
+    Show(index);
+}
+
+void AddCarSimulator::Show(int index) {
     ActivateOnly(citizenObj, index);
     ActivateOnly(soundsObj, index);
     const int slot = HarvesterSlot(index);
@@ -169,6 +177,20 @@ void AddCarSimulator::Activate(int index) {
     if (prefs.HasKey("Weather_Night") || prefs.HasKey("Weather_Rain")) {
         ActivateOnly(lightsFrontObj, index);
         ActivateOnly(lightsBackObj, index);
+    }
+}
+
+void AddCarSimulator::ReleaseInputs() {
+    // A pedal held while the choice changes stays with the vehicle left;
+    // it would drive off alone when it is chosen again.
+    if (stopTouchEvents* all = stopTouchEvents::Instance.get()) {
+        all->CallAllVehicles();
+        return;
+    }
+    for (const engine::Ref<VehicleControl>& ref : vehicleControlObj) {
+        if (VehicleControl* v = ref.get()) {
+            v->StopPointEventsWhenCrash_Fix();
+        }
     }
 }
 

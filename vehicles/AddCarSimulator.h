@@ -62,7 +62,8 @@ public:
     engine::Task Wait_Class() { return WaitThenDrive(8); }
 
     // The one routine behind the nine `Car_<Vehicle>` members; an index
-    // outside 0..8 does nothing.
+    // outside 0..8 does nothing. Every change first lets go of the driving
+    // inputs of all nine vehicles.
     void Activate(int index);
     // The level-start event of a vehicle index ("gamemode_farm_start_...").
     static const char* LevelStartEvent(int index);
@@ -71,6 +72,9 @@ public:
     static int HarvesterSlot(int index);
 
 private:
+    void ReleaseInputs();
+    // Both activation steps of `index` (0..8).
+    void Show(int index);
     engine::Task WaitThenDrive(int index);
     engine::Task Wait(int index);
     void Validate();

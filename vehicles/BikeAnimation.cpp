@@ -17,6 +17,15 @@ void BikeAnimation::Awake() {
     }
     if (GameObject* p = player.get()) {
         animator = p->GetComponent<engine::Animator>();
+        if (engine::Animator* a = animator.get()) {
+            // The rider may outlive this component (thrown off into the world).
+            engine::Ref<BikeAnimation> self(this);
+            ikPassId_ = a->AddIKPass([self](engine::Animator& rider) {
+                if (BikeAnimation* me = self.get()) {
+                    me->OnAnimatorIK(rider);
+                }
+            });
+        }
         myPosition = p->transform().localPosition();
         myRotation = p->transform().localRotation();
     } else {
@@ -64,13 +73,16 @@ void BikeAnimation::Update() {
     timer = engine::Mathf::MoveTowards(timer, 0, engine::Time::deltaTime());
     VehicleControl* bike = BikeScript.get();
     GameObject* p = player.get();
-    if (GameObject* point = eventPoint.get(); point != nullptr && bike != nullptr) {
+    GameObject* point = eventPoint.get();
+    // Only a race crashes, and only above the crash speed: the cast is not
+    // made otherwise (nine parked vehicles on the farm cast nothing).
+    if (point != nullptr && bike != nullptr && RaceMode && bike->speed > kCrashSpeed) {
         engine::RaycastHit hit;
         // Trigger volumes (zones, pick-ups) are not obstacles the rider hits.
         const bool hits = engine::Physics::BoxCast(
             point->transform().position(), Vec3(1, 0.5f, 1), point->transform().forward(), hit,
             engine::Quat::identity(), 1.5f, myLayerMask, engine::QueryTriggerInteraction::Ignore);
-        if (hits && bike->speed > kCrashSpeed && RaceMode) {
+        if (hits) {
             if (p != nullptr && p->parent() != nullptr) {
                 if (engine::AudioSource* s = crashSound.get()) {
                     s->Play();
@@ -109,7 +121,36 @@ void BikeAnimation::Update() {
     }
 }
 
+void BikeAnimation::OnAnimatorIK(engine::Animator& rider) {
+    using engine::AvatarIKGoal;
+    if (!ikActive) {
+        rider.SetIKPositionWeight(AvatarIKGoal::RightHand, 0);
+        rider.SetIKRotationWeight(AvatarIKGoal::RightHand, 0);
+        return;
+    }
+    const struct {
+        AvatarIKGoal goal;
+        const engine::ObjectRef& point;
+    } limbs[] = {
+        {AvatarIKGoal::RightHand, IKPoints.rightHand},
+        {AvatarIKGoal::LeftHand, IKPoints.leftHand},
+        {AvatarIKGoal::RightFoot, IKPoints.rightFoot},
+        {AvatarIKGoal::LeftFoot, IKPoints.leftFoot},
+    };
+    for (const auto& limb : limbs) {
+        rider.SetIKPositionWeight(limb.goal, 1);
+        rider.SetIKRotationWeight(limb.goal, 1);
+        if (const GameObject* point = limb.point.get()) {
+            rider.SetIKPosition(limb.goal, point->transform().position());
+            rider.SetIKRotation(limb.goal, point->transform().rotation());
+        }
+    }
+}
+
 void BikeAnimation::OnDestroy() {
+    if (engine::Animator* a = animator.get(); a != nullptr && ikPassId_ != 0) {
+        a->RemoveIKPass(ikPassId_);
+    }
     if (isGarage) {
         return;
     }

@@ -2,7 +2,10 @@
 // The rider of a vehicle. In the race it detects the crash with a box cast
 // ahead of the vehicle, throws the rider off as a ragdoll (and raises the
 // vehicle's `crash`), and seats him again once nothing has been hit for
-// `RestTime` seconds and the road run is not over.
+// `RestTime` seconds and the road run is not over. In each animation pass of
+// the rider's animator it pins the hands and feet to the vehicle's IK points
+// (`ikActive`), or else lets go of the right hand.
+#include <cstdint>
 #include <string>
 
 #include "engine/Component.h"
@@ -73,9 +76,12 @@ public:
     void DisableRagdoll(bool active);
     // The ragdoll on and the animator off (a traffic driver thrown out).
     void _disableRagdoll();
+    // The rider's IK pass (the animator calls it in each of its updates).
+    void OnAnimatorIK(engine::Animator& rider);
 
 private:
     void SetAnimator(bool on);
+    std::uint64_t ikPassId_ = 0;
 };
 
 // Makes a rider's ragdoll bodies kinematic and its colliders enabled at creation.

@@ -1,6 +1,9 @@
 #include "vehicles/DrivingButton.h"
 
+#include <string>
+
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "vehicles/VehicleCamera.h"
 
 void DrivingButton::Press() {
@@ -27,6 +30,11 @@ void DrivingButton::Update() {
 void DrivingButton::Send(float value, bool press) {
     VehicleCamera* hub = VehicleCamera::Instance.get();
     if (hub == nullptr) {
+        std::string line = "DrivingButton: no driving hub in the scene; ";
+        line += gameObject().name();
+        line += press ? " pressed" : " released";
+        line += " drives nothing";
+        engine::Log::Warning(line);
         return;
     }
     switch (input) {

@@ -347,6 +347,7 @@ void VehicleCamera::SwitchView_Choose() {
         return;
     }
     carScript = vc;
+    HandOverEarlyInputs(*vc);
     myRigidbody = vc->GetComponent<engine::Rigidbody>();
     cameraSwitchView = vc->carSetting.cameraSwitchView;
     if (cameraSwitchView.size() < static_cast<std::size_t>(kViewPoints)) {
@@ -678,31 +679,61 @@ void VehicleCamera::LateUpdate() {
 void VehicleCamera::CarAccelForward(float amount) {
     if (VehicleControl* v = carScript.get()) {
         v->accelFwd = amount;
+    } else {
+        earlyInputs_.accelFwd = amount;
     }
 }
 
 void VehicleCamera::CarAccelBack(float amount) {
     if (VehicleControl* v = carScript.get()) {
         v->accelBack = amount;
+    } else {
+        earlyInputs_.accelBack = amount;
     }
 }
 
 void VehicleCamera::CarSteer(float amount) {
     if (VehicleControl* v = carScript.get()) {
         v->steerAmount = amount;
+    } else {
+        earlyInputs_.steerAmount = amount;
     }
 }
 
 void VehicleCamera::CarHandBrake(bool HBrakeing) {
     if (VehicleControl* v = carScript.get()) {
         v->brake = HBrakeing;
+    } else {
+        earlyInputs_.brake = HBrakeing;
     }
 }
 
 void VehicleCamera::CarShift(bool Shifting) {
     if (VehicleControl* v = carScript.get()) {
         v->shift = Shifting;
+    } else {
+        earlyInputs_.shift = Shifting;
     }
+}
+
+void VehicleCamera::HandOverEarlyInputs(VehicleControl& vehicle) {
+    EarlyInputs& early = earlyInputs_;
+    if (early.accelFwd) {
+        vehicle.accelFwd = *early.accelFwd;
+    }
+    if (early.accelBack) {
+        vehicle.accelBack = *early.accelBack;
+    }
+    if (early.steerAmount) {
+        vehicle.steerAmount = *early.steerAmount;
+    }
+    if (early.brake) {
+        vehicle.brake = *early.brake;
+    }
+    if (early.shift) {
+        vehicle.shift = *early.shift;
+    }
+    early = EarlyInputs{};
 }
 
 void VehicleCamera::Horn_Car() {

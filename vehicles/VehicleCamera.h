@@ -14,6 +14,7 @@
 // Views: 0 chase, 1..3 the vehicle's own view points, 4 the far chase (on
 // the farm only; on the road only the crash hold uses it).
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,7 +140,9 @@ public:
     void rotationAudioSound();
     bool onFarm() const { return LevelName == kFarmScene; }
 
-    // ---- Input relay to the current vehicle
+    // ---- Input relay to the current vehicle. Inputs that come before the
+    // hub has chosen its vehicle (before its first frame) are kept and
+    // handed to the vehicle it chooses.
     void CarAccelForward(float amount);
     void CarAccelBack(float amount);
     void CarSteer(float amount);
@@ -226,6 +229,14 @@ private:
     engine::Ref<HarvesterPipe> PipeOf(int vehicleIndex) const;
 
     std::array<std::array<bool, 4>, 4> machines_{};
+
+    // Inputs given while no vehicle is chosen yet; each one the latest.
+    struct EarlyInputs {
+        std::optional<float> accelFwd, accelBack, steerAmount;
+        std::optional<bool> brake, shift;
+    };
+    EarlyInputs earlyInputs_;
+    void HandOverEarlyInputs(VehicleControl& vehicle);
 };
 
 // A position follower on x and z, keeping its offset to the target.

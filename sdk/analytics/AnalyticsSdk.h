@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "sdk/analytics/Messaging.h"
 #include "sdk/analytics/RemoteConfig.h"
 
 namespace sdk {
@@ -65,6 +66,8 @@ public:
 
     // The remote configuration of the default app; any thread.
     virtual RemoteConfig& remoteConfig() = 0;
+    // Push messaging; its events may come on any thread.
+    virtual Messaging& messaging() = 0;
 };
 
 } // namespace sdk

@@ -62,7 +62,70 @@ void AnalyticsStandIn::Configure(const nlohmann::json& section) {
     static const nlohmann::json kNone;
     const bool hasRemote = section.is_object() && section.contains("remoteConfig");
     remoteConfig_.Configure(hasRemote ? section["remoteConfig"] : kNone);
+    if (section.is_object() && section.contains("messaging")) {
+        ConfigureMessaging(section["messaging"]);
+    }
     LoadSwitches();
+}
+
+void AnalyticsStandIn::ConfigureMessaging(const nlohmann::json& section) {
+    const ProfileSection s(section, "analytics.messaging");
+    std::string token;
+    double delay = 1;
+    Delivery how = Delivery::ForeignThread;
+    s.String("token", token, false);
+    s.Number("delaySeconds", delay, 0);
+    s.DeliveryField("delivery", how);
+    if (!token.empty()) {
+        SendToken(MessagingToken{token}, how, delay);
+    }
+    if (!section.is_object() || !section.contains("messages")) {
+        return;
+    }
+    const nlohmann::json& list = section["messages"];
+    if (!list.is_array()) {
+        engine::Log::Warning("device profile: analytics.messaging.messages is not a list; no "
+                             "messages are sent");
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& m = list[i];
+        MessagingMessage message;
+        bool usable = m.is_object() && m.contains("from") && m["from"].is_string();
+        if (usable) {
+            message.from = m["from"].get<std::string>();
+            if (m.contains("data")) {
+                usable = m["data"].is_object();
+                std::map<std::string, std::string> data;
+                for (auto it = m["data"].begin(); usable && it != m["data"].end(); ++it) {
+                    usable = it.value().is_string();
+                    if (usable) {
+                        data[it.key()] = it.value().get<std::string>();
+                    }
+                }
+                message.data = std::move(data);
+            }
+        }
+        if (!usable) {
+            std::string line = "device profile: analytics.messaging.messages[";
+            line += std::to_string(i);
+            line += "] is not {\"from\": text, \"data\": {text: text}}; it is not sent";
+            engine::Log::Warning(line);
+            continue;
+        }
+        SendMessage(message, how, delay);
+    }
+}
+
+void AnalyticsStandIn::SendToken(const MessagingToken& token, Delivery how, double delaySeconds) {
+    deliverer_.Deliver(how, delaySeconds,
+                       [this, token] { messaging_.tokenReceived.Raise(token); });
+}
+
+void AnalyticsStandIn::SendMessage(const MessagingMessage& message, Delivery how,
+                                   double delaySeconds) {
+    deliverer_.Deliver(how, delaySeconds,
+                       [this, message] { messaging_.messageReceived.Raise(message); });
 }
 
 void AnalyticsStandIn::ScriptDependencyCheck(DependencyScript script) {

@@ -10,8 +10,14 @@
 //     "dependencies": "Available",   a DependencyStatus name
 //     "dependencyDelaySeconds": 0.2, real time before the continuation
 //     "delivery": "foreign",         where the continuation runs
-//     "remoteConfig": { ... }        the remote configuration
+//     "remoteConfig": { ... },       the remote configuration
 //                                    (RemoteConfigStandIn.h)
+//     "messaging": {                 push messages, sent once each, in this
+//       "token": "t0k3n",            order, that many real-time seconds
+//       "messages": [{"from": "/topics/news", "data": {"k": "v"}}],
+//       "delaySeconds": 1,           after the start (on the SDK's own
+//       "delivery": "foreign"        thread unless said otherwise)
+//     }
 //   }
 #include <filesystem>
 #include <mutex>
@@ -77,8 +83,17 @@ public:
     void SetTokenRegistrationOnInitEnabled(bool enabled) override;
     RemoteConfig& remoteConfig() override { return remoteConfig_; }
     RemoteConfigStandIn& remoteConfigStandIn() { return remoteConfig_; }
+    Messaging& messaging() override { return messaging_; }
+
+    // ---- Push messaging: raises the event the way `how` says (call on the
+    // main thread).
+    void SendToken(const MessagingToken& token, Delivery how = Delivery::ForeignThread,
+                   double delaySeconds = 0);
+    void SendMessage(const MessagingMessage& message, Delivery how = Delivery::ForeignThread,
+                     double delaySeconds = 0);
 
 private:
+    void ConfigureMessaging(const nlohmann::json& section);
     void Append(const nlohmann::ordered_json& line);
     void LoadSwitches();
     void SaveSwitches() const;
@@ -98,6 +113,7 @@ private:
     bool tokenRegistration_ = true;
 
     RemoteConfigStandIn remoteConfig_;
+    Messaging messaging_;
 };
 
 } // namespace sdk

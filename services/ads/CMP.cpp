@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "sdk/SdkHost.h"
 #include "services/Failure.h"
+#include "services/ads/ConsentGate.h"
 #include "services/ads/ConsentHubs.h"
 #include "services/ads/LevelPlayAds.h"
 #include "services/ads/LevelPlayConsent.h"
@@ -27,7 +28,7 @@ void CMP::OpenGdprPanel() {
     if (MenuConsentHub* menu = ConsentHubs::menu.get()) {
         menu->Open_GDPR_Panel();
     } else {
-        engine::Log::Info("CMP: the menu hub is not loaded; the consent gate stays as it is");
+        ConsentGate::AcceptWithoutMenu();
     }
 }
 

@@ -54,8 +54,6 @@ struct InitState {
     std::string lastInitTrigger = "first";
     bool initFailureLogged = false;
     std::optional<bool> doNotSellValue;
-    // SDK calls made and not answered yet (abandoned ones included).
-    int unanswered = 0;
 };
 
 InitState g_init;
@@ -279,10 +277,8 @@ void LevelPlayAds::AttemptInit(const std::string& reason) {
         engine::Log::Info(line);
     }
     try {
-        ++g_init.unanswered;
         sdk::Ads().Init(g_init.currentAppKey);
     } catch (...) {
-        g_init.unanswered = std::max(0, g_init.unanswered - 1);
         Warn("LevelPlayAds: Init exception ", services::CurrentFailureMessage());
         g_init.initInFlight = false;
         ScheduleInitRetry();
@@ -328,7 +324,6 @@ void LevelPlayAds::OnInitSuccess(const sdk::AdConfiguration& configuration) {
     }
     g_init.initialized = true;
     g_init.initInFlight = false;
-    g_init.unanswered = 0;
     ++g_init.initToken;
     g_init.initRetryDelay = InitRetryDelayStart;
     {
@@ -372,10 +367,8 @@ void LevelPlayAds::OnInitFailed(const std::optional<sdk::AdError>& error) {
         }
         engine::Log::Warning(line);
     }
-    // An answer to an abandoned attempt: an older attempt is still unanswered
-    // (answers come in order), or none is in flight.
-    const bool abandoned = g_init.unanswered > 1 || !g_init.initInFlight;
-    g_init.unanswered = std::max(0, g_init.unanswered - 1);
+    // With no attempt in flight the failure answers one that was abandoned.
+    const bool abandoned = !g_init.initInFlight;
     if (!g_init.initFailureLogged && !g_init.initialized) {
         g_init.initFailureLogged = true;
         LogLpEvent("lp_init_failed",
@@ -386,7 +379,7 @@ void LevelPlayAds::OnInitFailed(const std::optional<sdk::AdError>& error) {
     }
     if (abandoned) {
         engine::Log::Info("LevelPlayAds: the failure belongs to an abandoned attempt; the "
-                          "attempt in flight or the scheduled retry stands");
+                          "scheduled retry stands");
         return;
     }
     g_init.initInFlight = false;

@@ -18,11 +18,14 @@
 // while its token is current; the network coming back or the app resuming
 // starts an attempt early (at least 10 s after the last one).
 //
-// The SDK answers attempts in the order they were made. A failure that
-// arrives while an abandoned attempt (one the watchdog gave up on) is still
-// unanswered, or while no attempt is in flight, belongs to an abandoned
-// attempt: it is logged and counted for "lp_init_failed", but it neither
-// ends the attempt in flight nor pushes back the retry already scheduled.
+// The SDK's failure notification does not say which attempt it answers, and
+// an attempt may answer late, out of order or never. A failure is taken as
+// the answer of the attempt in flight whenever one is in flight: an
+// abandoned attempt (one the watchdog gave up on) is not waited for any
+// more. A failure while no attempt is in flight belongs to an abandoned
+// attempt: it is logged and counted for "lp_init_failed", but it does not
+// push back the retry already scheduled. A success is taken whenever it
+// comes.
 //
 // Once initialised, the facade keeps one rewarded video, one interstitial
 // and one banner loaded (LevelPlayAdsRewarded.cpp, LevelPlayAdsInterstitial.cpp,

@@ -225,9 +225,9 @@ TEST_F(AdInit, AFailingInitCallWarnsAndBacksOff) {
     EXPECT_TRUE(LevelPlayAds::IsInitialized());
 }
 
-// Answers that come after the watchdog gave up on their attempt belong to
-// that attempt: they leave the attempt in flight and the scheduled retry
-// alone, so the schedule keeps its pace and the SDK gets its chance.
+// Failures that come after the watchdog gave up on their attempt, while no
+// attempt is in flight, leave the scheduled retry alone, so the schedule
+// keeps its pace and the SDK gets its chance.
 TEST_F(AdInit, LateFailuresOfAbandonedAttemptsLeaveTheScheduleAlone) {
     ads().ScriptInit(FailAfter(65));
     ads().ScriptInit(FailAfter(65));
@@ -244,18 +244,45 @@ TEST_F(AdInit, LateFailuresOfAbandonedAttemptsLeaveTheScheduleAlone) {
     EXPECT_EQ(IntParam(ok[0], "seconds_since_first_attempt"), 395);
 }
 
-TEST_F(AdInit, ALateFailureOfAnAbandonedAttemptDoesNotEndTheAttemptInFlight) {
+// An attempt that never answers is not waited for once the watchdog has
+// given up on it: the failures of the later attempts are theirs, so the
+// back-off keeps its 60 s pace and the network coming back starts an
+// attempt early.
+TEST_F(AdInit, AnAttemptThatNeverAnswersDoesNotTakeTheLaterFailures) {
+    ads().ScriptInit(Silent());
+    ads().SetDefaultInit(FailAtOnce());
+    Start();
+    RunNotingAttempts(300);
+    EXPECT_EQ(attemptTimes, (std::vector<long>{0, 90, 150, 210, 270}));
+    EXPECT_FALSE(log.Contains("the failure belongs to an abandoned attempt"));
+}
+
+TEST_F(AdInit, AfterAnAttemptThatNeverAnswersTheNetworkBackStillRetriesEarly) {
+    ads().ScriptInit(Silent());
+    ads().SetDefaultInit(FailAtOnce());
+    Start();
+    RunUntil(95); // the second attempt (at 90) has failed
+    SetOnline(false);
+    RunUntil(101);
+    SetOnline(true); // 11 s after the last attempt
+    RunNotingAttempts(103);
+    EXPECT_EQ(ads().initCalls(), 3) << "an early attempt when the network returns";
+    EXPECT_EQ(LevelPlayAds::GetInitStatus().lastTrigger, "connectivity");
+}
+
+// A late failure cannot be told from the answer of the attempt in flight;
+// it is taken as that one's. The success of the attempt in flight that
+// follows is still accepted, and nothing retries after it.
+TEST_F(AdInit, ALateFailureOfAnAbandonedAttemptEndsTheAttemptInFlight) {
     ads().ScriptInit(FailAfter(100));   // abandoned at 60, answers at 100
     ads().ScriptInit(SucceedAfter(20)); // the retry at 90 answers at 110
     Start();
     RunUntil(105);
-    EXPECT_TRUE(LevelPlayAds::GetInitStatus().inFlight);
-    device().SetPaused(true);
-    device().SetPaused(false); // 15 s after the last attempt, but one is in flight
+    EXPECT_FALSE(LevelPlayAds::GetInitStatus().inFlight);
     RunUntil(111);
-    EXPECT_EQ(ads().initCalls(), 2);
     EXPECT_TRUE(LevelPlayAds::IsInitialized());
-    EXPECT_TRUE(log.Contains("the failure belongs to an abandoned attempt"));
+    RunUntil(300);
+    EXPECT_EQ(ads().initCalls(), 2);
 }
 
 TEST_F(AdInit, FailingPrivacyCallsWarnAndTheFlowGoesOn) {

@@ -485,6 +485,55 @@ TEST_F(RemoteConfigStart, FetchFailuresStartTheAdsUnlessTheLastAnswerWasOff) {
     }
 }
 
+// A successful fetch whose ad enabler is not applied (a value that is not a
+// boolean, or a failed activation) leaves the ad start to the fallback rule:
+// started unless the last applied answer was off.
+TEST_F(RemoteConfigStart, AnEnablerNotAppliedLeavesTheAdStartToTheFallbackRule) {
+    struct Case {
+        const char* name;
+        bool activationFails;
+        const char* saved; // nullptr: absent
+        const char* savedParam; // nullptr: the ads are not started
+    };
+    const std::vector<Case> cases = {
+        {"MalformedWithoutSavedSwitch", false, nullptr, "none"},
+        {"MalformedAfterSavedOn", false, "1", "enabled"},
+        {"MalformedAfterSavedOff", false, "0", nullptr},
+        {"ActivationFailsWithoutSavedSwitch", true, nullptr, "none"},
+        {"ActivationFailsAfterSavedOff", true, "0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        log.Clear();
+        if (c.saved != nullptr) {
+            settings().SetString(firebase_init_kvt::EnablerLastKey, c.saved);
+        }
+        remote().SetActivationFails(c.activationFails);
+        Visit({{"ironsource_enabler", "maybe"}}, 12);
+        EXPECT_EQ(settings().GetString(firebase_init_kvt::EnablerLastKey, "<absent>"),
+                  c.saved != nullptr ? c.saved : "<absent>")
+            << "the saved switch stays as it was";
+        EXPECT_FALSE(log.Contains("GDPRboot: starting ads (remote config)"));
+        const sdk::LoggedEvent* fallback = Event("lp_start_fallback");
+        if (c.savedParam == nullptr) {
+            EXPECT_EQ(fallback, nullptr);
+            EXPECT_FALSE(GDPRboot::isIronsourceEnabled);
+            EXPECT_TRUE(log.Contains(
+                "Ads not started (rc_failed): last saved ironsource_enabler = false"))
+                << log.Dump();
+            continue;
+        }
+        ASSERT_NE(fallback, nullptr) << log.Dump();
+        EXPECT_EQ(Count("lp_start_fallback"), 1) << "the 10 s timer found the fetch finished";
+        EXPECT_EQ(TextParam(*fallback, "reason"), "rc_failed");
+        EXPECT_EQ(TextParam(*fallback, "saved"), c.savedParam);
+        EXPECT_TRUE(GDPRboot::isIronsourceEnabled);
+        EXPECT_TRUE(Active("IS_Init"));
+    }
+}
+
 // A fetch that completes after the 10 s fallback: the fallback has started
 // the ads, and the mirrors still run.
 TEST_F(RemoteConfigStart, ALateFetchStillRunsTheMirrors) {

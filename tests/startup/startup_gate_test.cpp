@@ -119,7 +119,9 @@ TEST_F(StartupGate, AdsNotAllowedStartNothingNotEvenOnALaterVisit) {
 }
 
 // The form is answered after the player has left the menu: the consent
-// component finds neither the menu hub nor the splash, and says so.
+// component finds no menu hub and passes the gate without it; nothing starts
+// in the level, and the next start of the menu starts the services and shows
+// the splash as on a later launch.
 TEST_F(StartupGate, AConsentAnswerAfterTheMenuWasLeft) {
     LoadMenu();
     RunFor(1);
@@ -128,10 +130,56 @@ TEST_F(StartupGate, AConsentAnswerAfterTheMenuWasLeft) {
     ASSERT_TRUE(Visible("button ConsentButton")) << "the form is kept across scene loads";
     Tap("ConsentButton");
     RunFor(12);
-    EXPECT_TRUE(log.Contains("CMP: the menu hub is not loaded"));
-    EXPECT_FALSE(GatePassed());
-    EXPECT_FALSE(firebase_init_kvt::AnalyticsReady());
+    EXPECT_TRUE(log.Contains("CMP: the menu hub is not loaded; the consent gate is passed "
+                             "without it"));
     EXPECT_TRUE(LevelPlayConsent::Resolved()) << "the consent itself is resolved";
+    EXPECT_EQ(settings().GetString(kGateKey), "gaccnew");
+    EXPECT_EQ(settings().GetInt("GDPR_PersonalAds"), 1);
+    EXPECT_EQ(settings().GetInt("GDPR_Analytics"), 1);
+    EXPECT_EQ(LevelPlayAds::GetInitStatus().doNotSell, false);
+    EXPECT_FALSE(firebase_init_kvt::AnalyticsReady()) << "nothing starts in the level";
+    EXPECT_EQ(analytics().dependencyChecks(), 0);
+
+    LoadMenu();
+    e->Frame();
+    EXPECT_TRUE(Active("FirebaseOBJ")) << "the menu's service switch finds the gate passed";
+    EXPECT_TRUE(SplashVisible());
+    RunFor(3);
+    EXPECT_TRUE(firebase_init_kvt::AnalyticsReady());
+    EXPECT_GE(remote().fetches(), 1);
+    RunFor(3);
+    EXPECT_FALSE(SplashVisible());
+    EXPECT_TRUE(splash_screen::normalSplashDone);
+    EXPECT_TRUE(settings().HasKey("Activation_Event_NOS_once"));
+}
+
+// A slow consent answer without a form passes the gate at 6 s: its splash
+// runs its full 5.2 s past the fallback's 10 s, the checks run once when it
+// ends, and the fallback leaves no trace.
+TEST_F(StartupGate, AGatePassedLateInTheTenSecondsKeepsItsWholeSplash) {
+    sdk::InfoUpdateScript slow;
+    slow.delivery = Delivery::MainThreadNextFrame;
+    slow.delaySeconds = 6;
+    consent().SetDefaultInfoUpdate(slow);
+    consent().SetGdprApplies(false); // no form
+    startup_test::CountingMenu& menu = InstallCountingMenu();
+    LoadMenu();
+    RunUntil(5.9);
+    EXPECT_FALSE(GatePassed());
+    RunUntil(6.2);
+    ASSERT_TRUE(GatePassed());
+    EXPECT_TRUE(SplashVisible());
+    RunUntil(10.5);
+    EXPECT_TRUE(SplashVisible()) << "the fallback cut the splash short";
+    EXPECT_FALSE(splash_screen::normalSplashDone) << "the splash is not over yet";
+    EXPECT_EQ(menu.Count("Activation_Event_NOS"), 0);
+    RunUntil(11.5);
+    EXPECT_FALSE(SplashVisible());
+    EXPECT_TRUE(splash_screen::normalSplashDone);
+    RunUntil(14);
+    EXPECT_EQ(menu.Count("RC_Settings_TrialCar_RV"), 1) << "the checks run once";
+    EXPECT_EQ(menu.Count("Activation_Event_NOS"), 1);
+    EXPECT_EQ(Count("cmp_custom_stop_prevent"), 0);
 }
 
 TEST_F(StartupGate, SecondLaunchShowsTheSplashAtOnceAndChecksOnce) {

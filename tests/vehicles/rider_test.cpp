@@ -38,6 +38,10 @@ struct RiderRig {
     RiderRig() {
         r.vc->SetEnabled(false); // the test sets the speed
         GameObject& vehicle = r.vc->gameObject();
+        // This rig's rider replaces the one the prefab ships.
+        for (BikeAnimation* shipped : vehicle.GetComponentsInChildren<BikeAnimation>(true)) {
+            shipped->SetEnabled(false);
+        }
         GameObject* seat = r.vc->carSetting.carMainBody.get();
         rider = &r.e->CreateObject("Rider");
         rider->SetParent(seat, false);

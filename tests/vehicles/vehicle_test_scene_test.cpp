@@ -71,3 +71,32 @@ TEST(VehicleTestScene, PickDriveWithButtonsAndKeysAndSwitchViews) {
     std::filesystem::remove_all(data);
     std::filesystem::remove(script);
 }
+
+// Gas pressed before the first frame drives the Ursus; gas pressed again and
+// still held while the pickup is picked stays with neither vehicle: the
+// Ursus picked again stands until the gas is pressed once more.
+TEST(VehicleTestScene, AnEarlyPressDrivesAndAChangeLetsGoOfTheHeldPedal) {
+    std::string data = ::testing::TempDir();
+    data += "farm-game-vehicle-change-";
+    data += std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const std::string script = data + ".script";
+    std::ofstream(script) << "press GAS\nwait 3\nstate\nrelease GAS\n"
+                          << "press GAS\nwait 0.5\ntap PICKUP\nrelease GAS\nwait 3\n"
+                          << "tap URSUS\nwait 0.6\nstate\nwait 3\nstate\n"
+                          << "press GAS\nwait 3\nstate\nquit\n";
+    GameRun r = Game("--fast --scene VehicleTest --script '" + script + "' 2>&1", data);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto states = States(r.out);
+    ASSERT_EQ(states.size(), 4u) << r.out;
+    const auto x = [&](std::size_t i) { return states[i]["vehicle"]["position"][0].get<double>(); };
+    EXPECT_EQ(states[0]["vehicle"]["index"], 0);
+    EXPECT_GT(states[0]["vehicle"]["speed"].get<double>(), 20) << "the early press drives";
+    EXPECT_LT(x(0), -10);
+    EXPECT_EQ(states[1]["vehicle"]["index"], 0);
+    EXPECT_NEAR(x(2), x(1), 0.5) << "the Ursus picked again stands";
+    EXPECT_LT(states[2]["vehicle"]["speed"].get<double>(), 1);
+    EXPECT_LT(x(3), x(2) - 10) << "and drives when the gas is pressed";
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(script);
+}

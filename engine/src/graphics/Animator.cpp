@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/graphics/Graphics.h"
 
@@ -402,6 +403,68 @@ bool Animator::Holds(const Condition& c) const {
 }
 
 void Animator::Advance(float dt) {
+    AdvanceStates(dt);
+    RunIKPass();
+}
+
+void Animator::RunIKPass() {
+    ++ik_->passes;
+    // A snapshot: a handler may add or remove handlers.
+    std::vector<IKPassHandler> handlers;
+    handlers.reserve(ik_->handlers.size());
+    for (const auto& entry : ik_->handlers) {
+        handlers.push_back(entry.second);
+    }
+    for (const IKPassHandler& h : handlers) {
+        Guard("Animator IK pass", [&] { h(*this); });
+    }
+}
+
+std::uint64_t Animator::AddIKPass(IKPassHandler handler) {
+    const std::uint64_t id = ++ik_->nextId;
+    ik_->handlers.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void Animator::RemoveIKPass(std::uint64_t id) {
+    auto& list = ik_->handlers;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [id](const auto& entry) { return entry.first == id; }),
+               list.end());
+}
+
+namespace {
+float Weight(float w) {
+    return std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f;
+}
+} // namespace
+
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+    Goal(goal).positionWeight = Weight(weight);
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+    Goal(goal).rotationWeight = Weight(weight);
+}
+void Animator::SetIKPosition(AvatarIKGoal goal, Vec3 position) {
+    Goal(goal).position = position;
+}
+void Animator::SetIKRotation(AvatarIKGoal goal, Quat rotation) {
+    Goal(goal).rotation = rotation;
+}
+float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
+    return Goal(goal).positionWeight;
+}
+float Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
+    return Goal(goal).rotationWeight;
+}
+Vec3 Animator::GetIKPosition(AvatarIKGoal goal) const {
+    return Goal(goal).position;
+}
+Quat Animator::GetIKRotation(AvatarIKGoal goal) const {
+    return Goal(goal).rotation;
+}
+
+void Animator::AdvanceStates(float dt) {
     Prepare();
     Runtime& rt = rt_.value;
     if (rt.current < 0 || !(dt >= 0) || !std::isfinite(dt)) {

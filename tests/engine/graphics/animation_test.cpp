@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "engine/graphics/Animator.h"
 #include "engine/graphics/LooksFixture.h"
@@ -309,6 +311,50 @@ TEST_F(AnimationTest, AnInstantiatedCopyStartsAfresh) {
     EXPECT_EQ(b->GetInteger("Mood"), 0);
     Frames(1);
     EXPECT_EQ(b->currentState(), "idle") << "its own parameters, not the original's";
+}
+
+// The IK pass: once per update of an enabled animator, after its states,
+// the handlers set the limbs' weights (kept within 0..1) and goals; a
+// disabled animator runs none, a throwing handler costs only itself, and a
+// copy keeps neither the goals nor the handlers.
+TEST_F(AnimationTest, TheIKPassRunsOncePerUpdateWhileEnabled) {
+    Animator& a = Hero();
+    EXPECT_EQ(a.GetIKPositionWeight(AvatarIKGoal::RightHand), 0.0f);
+    int calls = 0;
+    std::string stateSeen;
+    a.AddIKPass([](Animator&) { throw std::runtime_error("broken limb"); });
+    const std::uint64_t id = a.AddIKPass([&](Animator& self) {
+        ++calls;
+        stateSeen = self.currentState();
+        self.SetIKPositionWeight(AvatarIKGoal::RightHand, 1.5f);
+        self.SetIKRotationWeight(AvatarIKGoal::LeftFoot, -2);
+        self.SetIKPosition(AvatarIKGoal::RightHand, Vec3(1, 2, 3));
+        self.SetIKRotation(AvatarIKGoal::RightHand, Quat::Euler(0, 90, 0));
+    });
+    a.SetInteger("Mood", 2);
+    Frames(3);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(a.ikPasses(), 3u);
+    EXPECT_EQ(stateSeen, "wave") << "after the state update of the same frame";
+    EXPECT_EQ(a.GetIKPositionWeight(AvatarIKGoal::RightHand), 1.0f);
+    EXPECT_EQ(a.GetIKRotationWeight(AvatarIKGoal::LeftFoot), 0.0f);
+    EXPECT_EQ(a.GetIKPosition(AvatarIKGoal::RightHand), Vec3(1, 2, 3));
+    EXPECT_EQ(a.GetIKPositionWeight(AvatarIKGoal::LeftHand), 0.0f) << "goals are per limb";
+    EXPECT_EQ(log->Count("broken limb"), 3u) << log->Dump();
+
+    a.SetEnabled(false);
+    Frames(2);
+    EXPECT_EQ(calls, 3) << "no pass while disabled";
+    a.SetEnabled(true);
+    a.RemoveIKPass(id);
+    Frames(1);
+    EXPECT_EQ(calls, 3);
+
+    GameObject& copy = e->Instantiate(*Obj("Hero"));
+    Animator& b = *copy.GetComponent<Animator>();
+    EXPECT_EQ(b.GetIKPositionWeight(AvatarIKGoal::RightHand), 0.0f);
+    Frames(1);
+    EXPECT_EQ(b.ikPasses(), 1u);
 }
 
 } // namespace

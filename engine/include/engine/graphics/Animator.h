@@ -41,16 +41,28 @@
 // transitions. A disabled animator (or one on an inactive object) keeps its
 // state and is not updated. Unknown parameter or state names and calls of the
 // wrong type are warnings (once per name and animator) and change nothing.
+//
+// The IK pass: at the end of each update (also of an animator without
+// states) the handlers added with AddIKPass run, in the order they were
+// added; they set the weights and goals of the four limbs (hands and feet).
+// Nothing is posed: the goals are state that tests and the front end read.
+// Weights are kept within 0..1; the goals stay as last set.
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/FieldCodecs.h"
+#include "engine/Math.h"
 #include "engine/graphics/Assets.h"
 
 namespace engine {
+
+enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 template <> struct EnumNames<AnimatorParameterType> {
@@ -165,10 +177,47 @@ public:
     // The fade's target ("" outside a fade).
     const std::string& nextState() const;
 
-    // One update by `dt` seconds (the graphics system calls it).
+    // One update by `dt` seconds (the graphics system calls it), then the
+    // IK pass.
     void Advance(float dt);
 
+    // ---- IK goals of the four limbs
+    void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+    void SetIKPosition(AvatarIKGoal goal, Vec3 position);
+    void SetIKRotation(AvatarIKGoal goal, Quat rotation);
+    float GetIKPositionWeight(AvatarIKGoal goal) const;
+    float GetIKRotationWeight(AvatarIKGoal goal) const;
+    Vec3 GetIKPosition(AvatarIKGoal goal) const;
+    Quat GetIKRotation(AvatarIKGoal goal) const;
+
+    using IKPassHandler = std::function<void(Animator&)>;
+    // Returns an id for RemoveIKPass. Main thread.
+    std::uint64_t AddIKPass(IKPassHandler handler);
+    void RemoveIKPass(std::uint64_t id);
+    // Updates that have run their IK pass.
+    std::uint64_t ikPasses() const { return ik_->passes; }
+
 private:
+    struct IKGoalState {
+        float positionWeight = 0;
+        float rotationWeight = 0;
+        Vec3 position;
+        Quat rotation = Quat::identity();
+    };
+    struct IKState {
+        std::array<IKGoalState, 4> goals{};
+        std::vector<std::pair<std::uint64_t, IKPassHandler>> handlers;
+        std::uint64_t nextId = 0;
+        std::uint64_t passes = 0;
+    };
+    void AdvanceStates(float dt);
+    void RunIKPass();
+    IKGoalState& Goal(AvatarIKGoal goal) { return ik_->goals[static_cast<std::size_t>(goal)]; }
+    const IKGoalState& Goal(AvatarIKGoal goal) const {
+        return ik_->goals[static_cast<std::size_t>(goal)];
+    }
+
     struct Param {
         std::string name;
         AnimatorParameterType type;
@@ -215,6 +264,7 @@ private:
     void Begin(int state, float duration);
 
     mutable ResetOnCopy<Runtime> rt_;
+    ResetOnCopy<IKState> ik_;
 };
 
 // The older clip player: named clips with lengths from scene data.

@@ -1,0 +1,18 @@
+#include "services/ads/ConsentGate.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "services/ads/LevelPlayAds.h"
+
+void ConsentGate::AcceptWithoutMenu() {
+    engine::Settings& prefs = engine::Prefs();
+    if (prefs.HasKey(kGateKey)) {
+        return;
+    }
+    prefs.SetString(kGateKey, kGateValue);
+    prefs.SetInt("GDPR_PersonalAds", 1);
+    prefs.SetInt("GDPR_Analytics", 1);
+    LevelPlayAds::SetDoNotSell(false);
+    engine::Log::Info("CMP: the menu hub is not loaded; the consent gate is passed without it and "
+                      "the services start at the next start of the menu");
+}
