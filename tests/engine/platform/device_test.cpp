@@ -382,11 +382,14 @@ TEST(FarmGameDevice, TheDeviceOptionOfTheExecutable) {
 TEST(FarmGameDevice, TheProfileIsAppliedBeforeStartUp) {
     struct Seen {
         int memory = 0;
+        int width = 0, height = 0;
         NetworkReachability reachability = NetworkReachability::ViaLocalNetwork;
         std::string version, tcString, ads;
     } seen;
     Engine::AddProcessStartHook("platform test probe", [&seen](Engine& e) {
         seen.memory = Device::Of(e).memoryMB();
+        seen.width = Device::Of(e).screenWidth();
+        seen.height = Device::Of(e).screenHeight();
         seen.reachability = Device::Of(e).reachability();
         seen.version = Device::Of(e).version();
         seen.tcString = PlatformPrefs::Of(e).GetString("IABTCF_TCString").value;
@@ -422,6 +425,8 @@ TEST(FarmGameDevice, TheProfileIsAppliedBeforeStartUp) {
 
     EXPECT_EQ(status, 0) << err.str();
     EXPECT_EQ(seen.memory, 1024);
+    EXPECT_EQ(seen.width, 800);
+    EXPECT_EQ(seen.height, 480);
     EXPECT_EQ(seen.reachability, NetworkReachability::ViaCarrier);
     EXPECT_EQ(seen.version, "2.3.1");
     EXPECT_EQ(seen.tcString, "CPXxRfAPXxRfAAfKABENB-CgAAAAAAAAAAYgAAAAAAAA");
