@@ -36,11 +36,13 @@ usage: farm-game [--fast] [--script FILE] [--scene NAME] [--frames N]
   --data DIR      the game's data folder (else $FARM_GAME_DATA, else
                   $XDG_DATA_HOME/farm-game or ~/.local/share/farm-game)
   --seed N        seed of the random source
-  --device FILE   device profile (JSON): "systemMemoryMB", "reachability"
+  --device FILE   device profile (JSON): "systemMemoryMB", "screenWidth" and
+                  "screenHeight" (pixels), "reachability"
                   ("off", "carrier", "wifi"), "version", "platformPrefs"
                   (integers and strings by key), "platformPrefsReadable",
                   and sections for the SDK stand-ins; defaults: 4096 MB,
-                  wifi, version 1.0.0, no platform preferences; the
+                  a 1920 x 1080 screen, wifi, version 1.0.0, no platform
+                  preferences; the
                   remote configuration's fetch: "analytics": {"remoteConfig":
                   {"fetch": "complete" | "fail" | "throttled" | "pending" |
                   "cancel" | "silent" | "throw", "fetchDelaySeconds": 0.5,

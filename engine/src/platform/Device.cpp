@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <fstream>
+#include <utility>
 #include <sstream>
 
 #include "engine/Log.h"
@@ -123,6 +124,21 @@ std::optional<DeviceProfile> DeviceProfile::Parse(std::string_view text, std::st
             warn.Warn("systemMemoryMB", "a positive whole number", *it, fallback);
         }
     }
+    for (auto [field, value] : {std::pair<const char*, int*>{"screenWidth", &p.screenWidth},
+                                {"screenHeight", &p.screenHeight}}) {
+        const auto it = doc.find(field);
+        if (it == doc.end()) {
+            continue;
+        }
+        int px = 0;
+        if (AsInt(*it, px) && px > 0) {
+            *value = px;
+        } else {
+            std::string fallback = "using ";
+            fallback += std::to_string(*value);
+            warn.Warn(field, "a positive whole number of pixels", *it, fallback);
+        }
+    }
     if (const auto it = doc.find("reachability"); it != doc.end()) {
         std::optional<NetworkReachability> r;
         if (it->is_string()) {
@@ -208,6 +224,12 @@ Device& Device::Current() {
 int Device::SystemMemoryMB() {
     return Current().memoryMB();
 }
+int Device::ScreenWidth() {
+    return Current().screenWidth();
+}
+int Device::ScreenHeight() {
+    return Current().screenHeight();
+}
 NetworkReachability Device::Reachability() {
     return Current().reachability();
 }
@@ -253,6 +275,20 @@ void Device::SetMemoryMB(int megabytes) {
     memoryMB_ = megabytes;
 }
 
+void Device::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        std::string line = "Device: ignored a screen size of ";
+        line += std::to_string(width);
+        line += " x ";
+        line += std::to_string(height);
+        line += " pixels";
+        Log::Warning(line);
+        return;
+    }
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
 void Device::SetReachability(NetworkReachability reachability) {
     if (reachability == reachability_) {
         return;
@@ -287,6 +323,7 @@ void Device::SetFocused(bool focused) {
 
 void Device::ApplyProfile(DeviceProfile profile) {
     SetMemoryMB(profile.systemMemoryMB);
+    SetScreenSize(profile.screenWidth, profile.screenHeight);
     SetReachability(profile.reachability);
     SetVersion(profile.version);
     Engine& e = engine_ != nullptr ? *engine_ : Engine::Current();

@@ -7,7 +7,9 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Effects.h"
+#include "engine/ui/GifRecorder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
@@ -87,8 +89,21 @@ void Describe(const GameObject& o, std::vector<std::string>& lines) {
     }
 }
 
+// A canvas group faded to 0 hides its object and everything below it.
+bool FadedOut(const GameObject& o) {
+    for (const CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+        if (g->enabled() && g->alpha() <= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Walk(const GameObject& o, const std::unordered_set<const GameObject*>& live,
           std::vector<std::string>& lines) {
+    if (FadedOut(o)) {
+        return;
+    }
     Describe(o, lines);
     for (const GameObject* c : o.children()) {
         if (c != nullptr && live.count(c) != 0) {
@@ -132,6 +147,8 @@ void RegisterUiComponents() {
     RegisterComponent<Toggle>();
     RegisterComponent<Slider>();
     RegisterComponent<Joystick>();
+    RegisterComponent<CanvasGroup>();
+    RegisterComponent<GifRecorder>();
 }
 
 std::string FormatUiNumber(float value) {

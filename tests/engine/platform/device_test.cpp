@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "Runner.h"
 #include "engine/platform/Device.h"
@@ -33,6 +34,8 @@ DeviceProfile ParseOk(std::string_view text) {
 TEST(DeviceProfileTest, DefaultsWithoutAProfileAndForAnEmptyOne) {
     auto e = testing_support::MakeEngine();
     EXPECT_EQ(Device::SystemMemoryMB(), 4096);
+    EXPECT_EQ(Device::ScreenWidth(), 1920);
+    EXPECT_EQ(Device::ScreenHeight(), 1080);
     EXPECT_EQ(Device::Reachability(), NetworkReachability::ViaLocalNetwork);
     EXPECT_TRUE(Device::InternetReachable());
     EXPECT_EQ(Device::Version(), "1.0.0");
@@ -64,6 +67,8 @@ TEST(DeviceProfileTest, AProfileFileSetsTheDeviceAndThePlatformPrefs) {
     device.ApplyProfile(std::move(*profile));
 
     EXPECT_EQ(Device::SystemMemoryMB(), 1024);
+    EXPECT_EQ(Device::ScreenWidth(), 800);
+    EXPECT_EQ(Device::ScreenHeight(), 480);
     EXPECT_EQ(Device::Reachability(), NetworkReachability::ViaCarrier);
     EXPECT_EQ(changes, std::vector<NetworkReachability>{NetworkReachability::ViaCarrier});
     EXPECT_EQ(Device::Version(), "2.3.1");
@@ -94,6 +99,10 @@ TEST(DeviceProfileTest, MalformedFieldsKeepTheirDefaults) {
         {R"({"systemMemoryMB": 0})", "systemMemoryMB"},
         {R"({"systemMemoryMB": 1.5})", "systemMemoryMB"},
         {R"({"systemMemoryMB": 99999999999})", "systemMemoryMB"},
+        {R"({"screenWidth": 0})", "screenWidth"},
+        {R"({"screenWidth": "wide"})", "screenWidth"},
+        {R"({"screenHeight": -320})", "screenHeight"},
+        {R"({"screenHeight": 480.5})", "screenHeight"},
         {R"({"reachability": "5g"})", "reachability"},
         {R"({"reachability": 2})", "reachability"},
         {R"({"version": ""})", "version"},
@@ -115,6 +124,8 @@ TEST(DeviceProfileTest, MalformedFieldsKeepTheirDefaults) {
             << c.json << "\n"
             << log.Dump();
         EXPECT_EQ(p.systemMemoryMB, 4096) << c.json;
+        EXPECT_EQ(p.screenWidth, 1920) << c.json;
+        EXPECT_EQ(p.screenHeight, 1080) << c.json;
         EXPECT_EQ(p.reachability, NetworkReachability::ViaLocalNetwork) << c.json;
         EXPECT_EQ(p.version, "1.0.0") << c.json;
         EXPECT_TRUE(p.platformPrefsReadable) << c.json;
@@ -148,6 +159,21 @@ TEST(DeviceProfileTest, AProfileThatIsNoJsonObjectIsAnError) {
     EXPECT_NE(error.find("JSON"), std::string::npos) << error;
     EXPECT_FALSE(DeviceProfile::Load(ProfileFile("no-such-profile.json"), error));
     EXPECT_EQ(error, "cannot read the file");
+}
+
+TEST(DeviceTest, AScreenSizeMustBePositive) {
+    auto e = testing_support::MakeEngine();
+    Device& d = Device::Of(*e);
+    LogCapture log;
+    d.SetScreenSize(480, 320);
+    EXPECT_EQ(Device::ScreenWidth(), 480);
+    EXPECT_EQ(Device::ScreenHeight(), 320);
+    for (auto [w, h] : {std::pair{0, 320}, std::pair{480, -1}}) {
+        d.SetScreenSize(w, h);
+        EXPECT_EQ(Device::ScreenWidth(), 480) << w << " x " << h;
+        EXPECT_EQ(Device::ScreenHeight(), 320) << w << " x " << h;
+    }
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2u) << log.Dump();
 }
 
 TEST(DeviceTest, TheBusyIndicatorStartsAndStops) {
@@ -356,11 +382,14 @@ TEST(FarmGameDevice, TheDeviceOptionOfTheExecutable) {
 TEST(FarmGameDevice, TheProfileIsAppliedBeforeStartUp) {
     struct Seen {
         int memory = 0;
+        int width = 0, height = 0;
         NetworkReachability reachability = NetworkReachability::ViaLocalNetwork;
         std::string version, tcString, ads;
     } seen;
     Engine::AddProcessStartHook("platform test probe", [&seen](Engine& e) {
         seen.memory = Device::Of(e).memoryMB();
+        seen.width = Device::Of(e).screenWidth();
+        seen.height = Device::Of(e).screenHeight();
         seen.reachability = Device::Of(e).reachability();
         seen.version = Device::Of(e).version();
         seen.tcString = PlatformPrefs::Of(e).GetString("IABTCF_TCString").value;
@@ -396,6 +425,8 @@ TEST(FarmGameDevice, TheProfileIsAppliedBeforeStartUp) {
 
     EXPECT_EQ(status, 0) << err.str();
     EXPECT_EQ(seen.memory, 1024);
+    EXPECT_EQ(seen.width, 800);
+    EXPECT_EQ(seen.height, 480);
     EXPECT_EQ(seen.reachability, NetworkReachability::ViaCarrier);
     EXPECT_EQ(seen.version, "2.3.1");
     EXPECT_EQ(seen.tcString, "CPXxRfAPXxRfAAfKABENB-CgAAAAAAAAAAYgAAAAAAAA");
