@@ -5,6 +5,7 @@
 #include "services/ads/CMP.h"
 #include "services/ads/LevelPlayAds.h"
 #include "services/ads/LevelPlayConsent.h"
+#include "services/ServiceComponents.h"
 
 namespace services {
 
@@ -18,6 +19,7 @@ void StartProcess() {
 void RegisterComponents() {
     engine::RegisterComponent<CMP>();
     engine::RegisterComponent<LevelPlayAds::Runner>();
+    RegisterServiceComponents();
     engine::Engine::AddProcessStartHook("LevelPlayAds", [](engine::Engine&) { StartProcess(); });
 }
 
