@@ -342,3 +342,31 @@ TEST_F(RewardRouter, AnalyticsNotReadySkipsEveryEventButStillPays) {
 
 } // namespace
 } // namespace services_test
+
+namespace services_test {
+namespace {
+
+// A video watched to its end in the stand-in's overlay pays the open offer once.
+TEST_F(RewardRouter, VideoWatchedInTheOverlayPaysTheOpenOfferOnce) {
+    FakeFarmHub& farm = AddHub<FakeFarmHub>("mapManager");
+    e->Frame();
+    AddRouter();
+    InitAds();
+    RunFor(1.1);
+    ASSERT_TRUE(LevelPlayAds::IsRewardedAvailable()) << log.Dump();
+    rewardedScript().shows.push_back(sdk::ShowScript::Of(sdk::ShowMode::Overlay));
+    farm.eggs_offer_Panel->SetActive(true);
+    HubCalls().clear();
+    LevelPlayAds::ShowRewarded("Farm_EggOffer");
+    RunFor(0.5);
+    ASSERT_TRUE(rewarded().overlayOpen());
+    RunFor(rewardedScript().watchSeconds + 0.5);
+    EXPECT_TRUE(rewarded().CloseOverlay());
+    RunFor(0.5);
+    EXPECT_EQ(HubCalls(), std::vector<std::string>{"farm.EggOffer"});
+    EXPECT_EQ(Logs("ad_rewardedReward"), 1u);
+    EXPECT_EQ(Logs("ad_rewardedOpened"), 1u);
+}
+
+} // namespace
+} // namespace services_test
