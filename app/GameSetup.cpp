@@ -7,6 +7,7 @@
 #include "engine/ui/UiSnapshot.h"
 #include "garage/MenuSetup.h"
 #include "navigation/Navigation.h"
+#include "services/ServiceComponents.h"
 #include "services/Services.h"
 #include "vehicles/Vehicles.h"
 
@@ -23,6 +24,7 @@ void RegisterGame() {
     vehicles::RegisterComponents();
     AddStateProvider("vehicle", &vehicles::WriteState);
     AddStateProvider("garage", &garage_menu::WriteState);
+    AddStateProvider("services", &services::WriteServicesState);
 }
 
 } // namespace app

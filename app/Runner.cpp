@@ -46,7 +46,12 @@ usage: farm-game [--fast] [--script FILE] [--scene NAME] [--frames N]
                   remote configuration's fetch: "analytics": {"remoteConfig":
                   {"fetch": "complete" | "fail" | "throttled" | "pending" |
                   "cancel" | "silent" | "throw", "fetchDelaySeconds": 0.5,
-                  "fetchTimeoutSeconds": 30}}
+                  "fetchTimeoutSeconds": 30}}; the game service:
+                  "gameServices": {"signIn": "complete" | "fail" | "silent",
+                  "signInDelaySeconds": 0.5, "signedIn": false}; the store's
+                  review: "review": {"request": "complete" | "fail",
+                  "requestFrames": 3, "launchFrames": 5}; with "reachability"
+                  "off" the cross-promotion picture fails to download
   --remote-config FILE
                   the remote configuration server's values, a JSON object of
                   key to value (true/false, a number or a text), read at each
