@@ -10,6 +10,7 @@
 #include "WorldImpl.h"
 #include "engine/Log.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConvexMeshCollider.h"
 #include "engine/physics/MeshCollider.h"
 
 namespace engine {
@@ -673,6 +674,23 @@ void WorldImpl::Flush() {
                                     ToBt(Scale(verts[tris[i + 2]], c.scale)), false);
             }
             c.shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true, true);
+            break;
+        }
+        case ColliderShape::ConvexMesh: {
+            // Bullet grows a hull by its margin: keep that small.
+            constexpr float kHullMargin = 0.01f;
+            const auto& points = static_cast<const ConvexMeshCollider*>(c.owner)->ResolvedPoints();
+            if (points.empty()) {
+                Log::Warning("ConvexMeshCollider on '" + o.name() + "': no hull; left out");
+                break;
+            }
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vec3& p : points) {
+                hull->addPoint(ToBt(Scale(p, c.scale) - c.dims.offset), false);
+            }
+            hull->recalcLocalAabb();
+            hull->setMargin(kHullMargin);
+            c.shape = std::move(hull);
             break;
         }
         }

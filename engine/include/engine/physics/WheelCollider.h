@@ -95,7 +95,9 @@ public:
     static void Describe(Fields<WheelCollider>& f) {
         f.Field("center", &WheelCollider::center_)
             .Field("radius", &WheelCollider::radius_)
+            .AtLeast(0)
             .Field("mass", &WheelCollider::mass_)
+            .Above(0)
             .Field("suspensionDistance", &WheelCollider::suspensionDistance_)
             .Field("suspensionSpring", &WheelCollider::suspensionSpring_)
             .Field("forwardFriction", &WheelCollider::forwardFriction_)
