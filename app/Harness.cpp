@@ -1,5 +1,6 @@
 #include "Harness.h"
 
+#include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSnapshot.h"
+#include "engine/text/JsonText.h"
 
 namespace app {
 
@@ -23,6 +25,27 @@ struct Provider {
 std::vector<Provider>& Providers() {
     static std::vector<Provider> p;
     return p;
+}
+
+// The line after its first word, without the spaces around it: the name of
+// `tap NAME` and the like, which may itself hold spaces.
+std::string AfterFirstWord(const std::string& line) {
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t i = 0;
+    while (i < line.size() && isSpace(line[i])) {
+        ++i;
+    }
+    while (i < line.size() && !isSpace(line[i])) {
+        ++i;
+    }
+    while (i < line.size() && isSpace(line[i])) {
+        ++i;
+    }
+    std::size_t end = line.size();
+    while (end > i && isSpace(line[end - 1])) {
+        --end;
+    }
+    return line.substr(i, end - i);
 }
 
 std::vector<std::string> Split(const std::string& line) {
@@ -163,10 +186,7 @@ bool Harness::Execute(const std::string& rawLine) {
             Error("usage: " + cmd + " NAME");
             return true;
         }
-        std::string name = line.substr(line.find(w[1]));
-        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) {
-            name.pop_back();
-        }
+        const std::string name = AfterFirstWord(line);
         engine::ui::Button* b = engine::ui::FindButton(engine_, name);
         if (b == nullptr && cmd == "tap") {
             if (engine::ui::Toggle* t = engine::ui::FindToggle(engine_, name)) {
@@ -305,7 +325,7 @@ bool Harness::Execute(const std::string& rawLine) {
         if (!needArgs(0, "state")) {
             return true;
         }
-        out_ << State().dump() << std::endl;
+        out_ << engine::text::DumpJson(State()) << std::endl;
         return true;
     }
     Error("unknown command '" + cmd + "' (try --help)");

@@ -36,10 +36,14 @@ public:
 
     // Carries out one command line. Returns false on `quit`.
     bool Execute(const std::string& line);
-    // Seconds of game frames still to run for the last `wait`.
-    double pendingWait() const { return waitLeft_; }
+    // True while the waits asked so far want another frame. A frame runs
+    // whole, so the last one of a wait may overshoot it; the overshoot is
+    // carried into the next wait, so a script's waits add up to the game
+    // time asked (within one frame), however short each is.
+    bool WantsFrame() const { return waitLeft_ > kWaitTolerance; }
     void ConsumeWait(double seconds) { waitLeft_ -= seconds; }
-    void ClearWait() { waitLeft_ = 0; }
+    // Seconds still to run (negative: already run ahead of the waits).
+    double waitLeft() const { return waitLeft_; }
 
     // Prints the visible UI when it differs from what was printed last.
     void PrintUiIfChanged();
@@ -49,6 +53,9 @@ public:
     void Error(const std::string& message);
 
 private:
+    // Rounding of the frame deltas is no reason for an extra frame.
+    static constexpr double kWaitTolerance = 1e-6;
+
     engine::Engine& engine_;
     std::ostream& out_;
     std::ostream& err_;

@@ -258,11 +258,10 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
     harness.PrintUiIfChanged();
 
     while (running && !frameLimitReached() && !engine.quitRequested()) {
-        if (harness.pendingWait() > 1e-9) {
+        if (harness.WantsFrame()) {
             harness.ConsumeWait(runFrame());
             continue;
         }
-        harness.ClearWait();
         if (!inputOpen) {
             break;
         }
@@ -291,6 +290,11 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
         }
         running = harness.Execute(line);
         harness.PrintUiIfChanged();
+    }
+    if (const std::size_t lost = engine.settings().failedWrites(); lost > 0) {
+        harness.Error(std::to_string(lost) +
+                      (lost == 1 ? " settings change was" : " settings changes were") +
+                      " not saved (the store could not be written; see the log)");
     }
     return harness.errors() == 0 ? 0 : 1;
 }

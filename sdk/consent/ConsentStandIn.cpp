@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "sdk/ProfileSection.h"
+#include "engine/text/JsonText.h"
 
 namespace sdk {
 
@@ -334,7 +335,7 @@ void ConsentStandIn::Save() const {
     const std::filesystem::path tmp = stateFile_.string() + ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
-        out << doc.dump() << "\n";
+        out << engine::text::DumpJson(doc) << "\n";
         if (!out) {
             std::string line = "consent stand-in: cannot write ";
             line += tmp.string();

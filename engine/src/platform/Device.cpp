@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/platform/PlatformPrefs.h"
+#include "engine/text/JsonText.h"
 
 namespace engine {
 
@@ -55,7 +56,7 @@ public:
         line += "\": expected ";
         line += expected;
         line += ", got ";
-        line += got.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        line += text::DumpJson(got);
         line += "; ";
         line += fallback;
         Log::Warning(line);

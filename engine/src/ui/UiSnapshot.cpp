@@ -14,12 +14,13 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/text/JsonText.h"
 
 namespace engine::ui {
 
 namespace {
 std::string Quoted(const std::string& s) {
-    return Json(s).dump();
+    return text::DumpJson(Json(s));
 }
 
 template <class T> T* Shown(const GameObject& o) {
