@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/platform/Device.h"
+#include "engine/time/TimeSpan.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
@@ -113,6 +115,22 @@ void AddStateProvider(std::string name, std::function<void(engine::Engine&, nloh
 Harness::Harness(engine::Engine& engine, std::ostream& out, std::ostream& err)
     : engine_(engine), out_(out), err_(err) {}
 
+void Harness::ShiftClock(double seconds) {
+    if (!clock_) {
+        clock_ = std::make_unique<engine::ShiftedClock>(engine::WallClock::Current());
+        installedClock_.emplace(*clock_);
+    }
+    const auto ticks = static_cast<std::int64_t>(
+        std::llround(seconds * static_cast<double>(engine::kTicksPerSecond)));
+    clock_->SetShift(engine::TimeSpan::FromTicks(clock_->shift().Ticks() + ticks));
+}
+
+double Harness::clockShiftSeconds() const {
+    return clock_ ? static_cast<double>(clock_->shift().Ticks()) /
+                        static_cast<double>(engine::kTicksPerSecond)
+                  : 0.0;
+}
+
 void Harness::Error(const std::string& message) {
     ++errors_;
     err_ << "error: " << message << std::endl;
@@ -127,6 +145,10 @@ nlohmann::json Harness::State() const {
     j["time"] = std::round(t.time * 1000.0) / 1000.0;
     j["realTime"] = std::round(t.realTime * 1000.0) / 1000.0;
     j["timeScale"] = t.timeScale;
+    const engine::Device& device = engine::Device::Of(engine_);
+    j["paused"] = device.paused();
+    j["reachability"] = engine::ReachabilityName(device.reachability());
+    j["wallClockShift"] = clockShiftSeconds();
     for (const auto& p : Providers()) {
         engine::Guard("state " + p.name, [&] { p.fn(engine_, j); });
     }
@@ -319,6 +341,46 @@ bool Harness::Execute(const std::string& rawLine) {
         const auto v = engine_.settings().Get(w[1]);
         out_ << w[1] << " = " << (v ? engine::SettingValueToText(*v) : std::string("absent"))
              << std::endl;
+        return true;
+    }
+    if (cmd == "pause" || cmd == "resume") {
+        if (!needArgs(0, cmd == "pause" ? "pause" : "resume")) {
+            return true;
+        }
+        engine::Device& device = engine::Device::Of(engine_);
+        if (device.paused() == (cmd == "pause")) {
+            Error(cmd == "pause" ? "pause: the application is already paused"
+                                 : "resume: the application is not paused");
+            return true;
+        }
+        device.SetPaused(cmd == "pause");
+        return true;
+    }
+    if (cmd == "network") {
+        if (!needArgs(1, "network off|carrier|wifi")) {
+            return true;
+        }
+        const auto reachability = engine::ParseReachability(w[1]);
+        if (!reachability) {
+            Error("network: '" + w[1] + "' is not off, carrier or wifi");
+            return true;
+        }
+        engine::Device::Of(engine_).SetReachability(*reachability);
+        return true;
+    }
+    if (cmd == "clock") {
+        if (!needArgs(1, "clock +SECONDS|-SECONDS")) {
+            return true;
+        }
+        double s = 0;
+        // A century either way is as far as a device's date goes.
+        constexpr double kMaxShiftSeconds = 100.0 * 366 * 24 * 3600;
+        if ((w[1].front() != '+' && w[1].front() != '-') || !ParseNumber(w[1], s) ||
+            std::fabs(clockShiftSeconds() + s) > kMaxShiftSeconds) {
+            Error("clock: '" + w[1] + "' is not +SECONDS or -SECONDS (within a century)");
+            return true;
+        }
+        ShiftClock(s);
         return true;
     }
     if (cmd == "state") {

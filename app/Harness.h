@@ -12,14 +12,21 @@
 //   back                  the back key pressed and released
 //   tilt X Y Z            the device acceleration
 //   get KEY               the settings store's value of KEY, or "absent"
+//   pause / resume        the application goes to the background / comes back
+//   network off|carrier|wifi   the network reachability
+//   clock +SECONDS / clock -SECONDS   move the device's wall clock
 //   state                 one JSON line: scene, frame, time, timeScale, ...
 //   quit
 #include <functional>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/time/WallClock.h"
 
 namespace engine {
 class Engine;
@@ -52,6 +59,12 @@ public:
     int errors() const { return errors_; }
     void Error(const std::string& message);
 
+    // Moves the wall clock the game reads by `seconds` more (the device's
+    // owner setting its date); the harness's clock is installed on first use
+    // and the previous one put back when the harness ends.
+    void ShiftClock(double seconds);
+    double clockShiftSeconds() const;
+
 private:
     // Rounding of the frame deltas is no reason for an extra frame.
     static constexpr double kWaitTolerance = 1e-6;
@@ -64,6 +77,8 @@ private:
     double waitLeft_ = 0;
     int errors_ = 0;
     bool pointerDown_ = false; // the harness's touch is down
+    std::unique_ptr<engine::ShiftedClock> clock_;
+    std::optional<engine::ScopedWallClock> installedClock_;
 };
 
 } // namespace app

@@ -39,14 +39,21 @@ usage: farm-game [--fast] [--script FILE] [--scene NAME] [--frames N]
   --device FILE   device profile (JSON): "systemMemoryMB", "reachability"
                   ("off", "carrier", "wifi"), "version", "platformPrefs"
                   (integers and strings by key), "platformPrefsReadable",
-                  and sections for the SDK stand-ins; defaults: 4096 MB,
-                  wifi, version 1.0.0, no platform preferences; the
+                  "clockOffsetSeconds" (the wall clock that far ahead, or
+                  behind when negative), and sections for the SDK stand-ins;
+                  defaults: 4096 MB, wifi, version 1.0.0, no platform
+                  preferences, the true time; a field of the wrong kind or
+                  out of range stops the run with status 2; the consent
+                  form's end: "consent": {"form": "ask" | "consent" |
+                  "decline" | "noAds" (no choice made: ads may not be
+                  requested) | "fail" | "silent"}; the
                   remote configuration's fetch: "analytics": {"remoteConfig":
                   {"fetch": "complete" | "fail" | "throttled" | "pending" |
                   "cancel" | "silent" | "throw", "fetchDelaySeconds": 0.5,
                   "fetchTimeoutSeconds": 30}}
   --remote-config FILE
-                  the remote configuration server's values, a JSON object of
+                  (a file, not a folder) the remote configuration server's
+                  values, a JSON object of
                   key to value (true/false, a number or a text), read at each
                   fetch; else remote-config.json in the data folder; without
                   either the server sends no values (the built-in defaults)
@@ -70,10 +77,19 @@ one a line; '#' starts a comment:
   back                     the back key pressed and released
   tilt X Y Z               the device acceleration
   get KEY                  print the settings store's value of KEY (or absent)
-  state                    print one JSON line: scene, frame, time, timeScale...
+  pause | resume           the application goes to the background / comes back
+                           (the game's components hear OnApplicationPause)
+  network off|carrier|wifi the device's network reachability
+  clock +SECONDS | clock -SECONDS
+                           move the device's wall clock ahead or back
+  state                    print one JSON line: scene, frame, time, timeScale,
+                           paused, reachability, wallClockShift (seconds)...
   quit                     end the run
-End of input also ends the run. An unknown command or a missing button is
+End of input also ends the run. Waits add up: a frame that runs past a wait
+is taken off the next one. An unknown command or a missing button is
 reported on standard error; the run goes on and the exit status is non-zero.
+So is a settings change that could not be saved (after retrying for two
+seconds): the run goes on with the value in memory and fails at the end.
 )";
 }
 
@@ -179,10 +195,24 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
             err << "farm-game: device profile '" << options.device << "': " << why << "\n";
             return 2;
         }
+        if (!device->problems.empty()) {
+            // A profile describes the device to play on: one that says
+            // something other than it means is no device to play on.
+            for (const std::string& problem : device->problems) {
+                err << "farm-game: device profile '" << options.device << "': " << problem
+                    << "\n";
+            }
+            return 2;
+        }
     }
 
     if (!options.remoteConfig.empty()) {
         std::error_code ec;
+        if (std::filesystem::is_directory(options.remoteConfig, ec)) {
+            err << "farm-game: remote configuration '" << options.remoteConfig
+                << "': is a directory, not a file\n";
+            return 2;
+        }
         if (!std::filesystem::is_regular_file(options.remoteConfig, ec)) {
             err << "farm-game: remote configuration '" << options.remoteConfig
                 << "': no such file\n";
@@ -207,6 +237,10 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
         engine::Device::Of(engine).ApplyProfile(std::move(*device));
     }
     Harness harness(engine, out, err);
+    if (const double shift = engine::Device::Of(engine).profile().clockOffsetSeconds;
+        shift != 0) {
+        harness.ShiftClock(shift);
+    }
 
     std::ifstream scriptFile;
     std::istream* in = &stdIn;

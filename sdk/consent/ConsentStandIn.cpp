@@ -28,8 +28,8 @@ const char* ConsentStatusName(ConsentStatus status) {
 
 namespace {
 const std::vector<std::string_view>& AnswerWords() {
-    static const std::vector<std::string_view> words = {"ask", "consent", "decline", "fail",
-                                                        "silent"};
+    static const std::vector<std::string_view> words = {"ask",    "consent", "decline",
+                                                        "fail",   "silent",  "noAds"};
     return words;
 }
 } // namespace
@@ -189,6 +189,12 @@ void ConsentStandIn::RunForm(const FormScript& script, bool privacyOptions, Form
                            });
         return;
     case FormAnswer::Silent:
+        return;
+    case FormAnswer::NoAds:
+        // The form closes without error and without a choice: ads may still
+        // not be requested, and the next launch asks again.
+        deliverer_.Deliver(script.delivery, script.delaySeconds,
+                           [done = std::move(done)] { Call(done, std::nullopt); });
         return;
     }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/wait.h>
 
@@ -303,4 +304,35 @@ TEST(FarmGameExecutable, ScriptedRunOfTheWidgetScene) {
     EXPECT_NE(p.out.find("slider 'HiddenSlider' is hidden"), std::string::npos) << p.out;
     std::filesystem::remove_all(data);
     std::filesystem::remove(script);
+}
+
+// A store locked by another process for the whole run: the changes the game
+// makes are not saved, and the run says so and fails.
+TEST(FarmGameExecutable, ChangesThatCannotBeSavedFailTheRun) {
+    const std::string data =
+        ::testing::TempDir() + "farm-game-locked-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    // A first run creates the store.
+    Process p = RunGame("--fast --scene DriveTest 2>&1 </dev/null", data);
+    ASSERT_EQ(p.status, 0) << p.out;
+
+    sqlite3* blocker = nullptr;
+    const std::string file = data + "/settings.db";
+    ASSERT_EQ(sqlite3_open(file.c_str(), &blocker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    p = RunGame("--fast 2>&1 <<'EOF'\nwait 1.5\nget TimesLaunched\nEOF", data);
+    sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(blocker);
+    EXPECT_EQ(p.status, 1) << p.out;
+    EXPECT_NE(p.out.find("the change is not saved"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("error: "), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("not saved (the store could not be written"), std::string::npos) << p.out;
+    // The run went on with the value in memory.
+    EXPECT_NE(p.out.find("TimesLaunched = 1"), std::string::npos) << p.out;
+
+    // Nothing of it reached the disk: the next launch is again the first.
+    p = RunGame("--fast 2>&1 <<'EOF'\nwait 1.5\nget TimesLaunched\nEOF", data);
+    EXPECT_EQ(p.status, 0) << p.out;
+    EXPECT_NE(p.out.find("TimesLaunched = 1"), std::string::npos) << p.out;
+    std::filesystem::remove_all(data);
 }

@@ -1111,6 +1111,10 @@ const char* ContentName(Content content) {
     return "?";
 }
 
+void PrintTo(Content content, std::ostream* os) {
+    *os << ContentName(content);
+}
+
 class SettingsBarred : public testing::TestWithParam<std::tuple<Barred, Content>> {};
 
 TEST_P(SettingsBarred, LeavesTheFileAloneAndKeepsValuesInMemory) {
