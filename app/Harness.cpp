@@ -161,13 +161,13 @@ void Harness::PrintUiIfChanged() {
         return;
     }
     printedUi_ = true;
-    lastUi_ = ui;
     out_ << "--- " << engine_.activeScene().name << " (frame " << engine_.time().frameCount
          << ") ---\n";
     for (const auto& line : ui) {
         out_ << "  " << line << "\n";
     }
     out_.flush();
+    lastUi_ = std::move(ui);
 }
 
 bool Harness::Execute(const std::string& rawLine) {

@@ -19,8 +19,27 @@
 namespace engine::ui {
 
 namespace {
+// The text as a JSON string. Plain ASCII (the common case) is quoted
+// directly; anything else goes through the JSON writer, which escapes and
+// replaces invalid UTF-8.
 std::string Quoted(const std::string& s) {
-    return text::DumpJson(Json(s));
+    bool plain = true;
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\') {
+            plain = false;
+            break;
+        }
+    }
+    if (!plain) {
+        return text::DumpJson(Json(s));
+    }
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
 }
 
 template <class T> T* Shown(const GameObject& o) {
@@ -29,19 +48,12 @@ template <class T> T* Shown(const GameObject& o) {
 }
 
 // A text is a widget's label when an enabled button or toggle sits on its
-// object or above it.
-bool IsLabel(const GameObject& o) {
-    for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
-        if (Shown<Button>(*p) != nullptr || Shown<Toggle>(*p) != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void Describe(const GameObject& o, std::vector<std::string>& lines) {
+// object or above it: `underWidget` says so for the objects above, and comes
+// back true when this object has one itself.
+void Describe(const GameObject& o, bool& underWidget, std::vector<std::string>& lines) {
     const std::string& name = o.name();
     if (auto* b = Shown<Button>(o)) {
+        underWidget = true;
         std::string line = "button " + name + " " + Quoted(b->Label());
         if (!b->interactable) {
             line += " (not interactable)";
@@ -49,6 +61,7 @@ void Describe(const GameObject& o, std::vector<std::string>& lines) {
         lines.push_back(line);
     }
     if (auto* t = Shown<Toggle>(o)) {
+        underWidget = true;
         std::string line = "toggle ";
         line += name;
         line += " ";
@@ -83,17 +96,20 @@ void Describe(const GameObject& o, std::vector<std::string>& lines) {
         line += FormatUiNumber(j->Vertical());
         lines.push_back(line);
     }
-    if (auto* t = Shown<Text>(o); t != nullptr && !IsLabel(o)) {
+    if (auto* t = Shown<Text>(o); t != nullptr && !underWidget) {
         lines.push_back("text " + name + ": " + Quoted(t->text));
     }
 }
 
-void Walk(const GameObject& o, const std::unordered_set<const GameObject*>& live,
+void Walk(const GameObject& o, bool underWidget, const std::unordered_set<const GameObject*>& live,
           std::vector<std::string>& lines) {
-    Describe(o, lines);
-    for (const GameObject* c : o.children()) {
+    if (!o.components().empty()) {
+        Describe(o, underWidget, lines);
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        const GameObject* c = o.child(i);
         if (c != nullptr && live.count(c) != 0) {
-            Walk(*c, live, lines);
+            Walk(*c, underWidget, live, lines);
         }
     }
 }
@@ -160,7 +176,7 @@ std::vector<std::string> VisibleUi(const Engine& engine) {
     std::vector<std::string> lines;
     for (const GameObject* o : all) {
         if (o->parent() == nullptr) {
-            Walk(*o, live, lines);
+            Walk(*o, false, live, lines);
         }
     }
     return lines;
