@@ -42,8 +42,9 @@ usage: farm-game [--fast] [--script FILE] [--scene NAME] [--frames N]
                   "clockOffsetSeconds" (the wall clock that far ahead, or
                   behind when negative), and sections for the SDK stand-ins;
                   defaults: 4096 MB, wifi, version 1.0.0, no platform
-                  preferences, the true time; a field of the wrong kind or
-                  out of range stops the run with status 2; the consent
+                  preferences, the true time; one of these fields of the
+                  wrong kind or out of range stops the run with status 2
+                  (a stand-in's section field is a warning); the consent
                   form's end: "consent": {"form": "ask" | "consent" |
                   "decline" | "noAds" (no choice made: ads may not be
                   requested) | "fail" | "silent"}; the
@@ -52,9 +53,9 @@ usage: farm-game [--fast] [--script FILE] [--scene NAME] [--frames N]
                   "cancel" | "silent" | "throw", "fetchDelaySeconds": 0.5,
                   "fetchTimeoutSeconds": 30}}
   --remote-config FILE
-                  (a file, not a folder) the remote configuration server's
-                  values, a JSON object of
-                  key to value (true/false, a number or a text), read at each
+                  the remote configuration server's values (a file, not a
+                  folder), a JSON object of key to value (true/false, a
+                  number or a text), read at each
                   fetch; else remote-config.json in the data folder; without
                   either the server sends no values (the built-in defaults)
 
