@@ -1,12 +1,14 @@
 #include "engine/platform/Device.h"
 
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <utility>
 #include <sstream>
 
 #include "engine/Log.h"
 #include "engine/platform/PlatformPrefs.h"
+#include "engine/text/JsonText.h"
 
 namespace engine {
 
@@ -47,23 +49,28 @@ const nlohmann::json& NullJson() {
 
 class FieldWarner {
 public:
-    explicit FieldWarner(std::string_view source) : source_(source) {}
+    FieldWarner(std::string_view source, std::vector<std::string>& problems)
+        : source_(source), problems_(problems) {}
     void Warn(std::string_view field, std::string_view expected, const nlohmann::json& got,
               std::string_view fallback) const {
+        std::string problem = "field \"";
+        problem += field;
+        problem += "\": expected ";
+        problem += expected;
+        problem += ", got ";
+        problem += text::DumpJson(got);
         std::string line(source_);
-        line += ": field \"";
-        line += field;
-        line += "\": expected ";
-        line += expected;
-        line += ", got ";
-        line += got.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        line += ": ";
+        line += problem;
         line += "; ";
         line += fallback;
         Log::Warning(line);
+        problems_.push_back(std::move(problem));
     }
 
 private:
     std::string source_;
+    std::vector<std::string>& problems_;
 };
 
 // A JSON integer that fits a 32-bit int.
@@ -113,7 +120,7 @@ std::optional<DeviceProfile> DeviceProfile::Parse(std::string_view text, std::st
     }
 
     DeviceProfile p;
-    const FieldWarner warn(source);
+    const FieldWarner warn(source, p.problems);
     if (const auto it = doc.find("systemMemoryMB"); it != doc.end()) {
         int mb = 0;
         if (AsInt(*it, mb) && mb > 0) {
@@ -161,6 +168,17 @@ std::optional<DeviceProfile> DeviceProfile::Parse(std::string_view text, std::st
             fallback += p.version;
             fallback += "\"";
             warn.Warn("version", "a non-empty string", *it, fallback);
+        }
+    }
+    if (const auto it = doc.find("clockOffsetSeconds"); it != doc.end()) {
+        // Within about a century either way.
+        constexpr double kMaxClockOffsetSeconds = 100.0 * 366 * 24 * 3600;
+        if (it->is_number() && std::isfinite(it->get<double>()) &&
+            std::fabs(it->get<double>()) <= kMaxClockOffsetSeconds) {
+            p.clockOffsetSeconds = it->get<double>();
+        } else {
+            warn.Warn("clockOffsetSeconds", "a number of seconds within a century", *it,
+                      "using 0");
         }
     }
     if (const auto it = doc.find("platformPrefsReadable"); it != doc.end()) {

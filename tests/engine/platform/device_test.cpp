@@ -113,6 +113,8 @@ TEST(DeviceProfileTest, MalformedFieldsKeepTheirDefaults) {
         {R"({"platformPrefs": {"B": true}})", "platformPrefs.B"},
         {R"({"platformPrefs": {"C": 4294967296}})", "platformPrefs.C"},
         {R"({"platformPrefs": {"D": null}})", "platformPrefs.D"},
+        {R"({"clockOffsetSeconds": "soon"})", "clockOffsetSeconds"},
+        {R"({"clockOffsetSeconds": -1e12})", "clockOffsetSeconds"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -123,6 +125,9 @@ TEST(DeviceProfileTest, MalformedFieldsKeepTheirDefaults) {
         EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("\"") + c.warningHas + "\""))
             << c.json << "\n"
             << log.Dump();
+        ASSERT_EQ(p.problems.size(), 1u) << c.json;
+        EXPECT_TRUE(p.problems[0].starts_with(std::string("field \"") + c.warningHas + "\""))
+            << p.problems[0];
         EXPECT_EQ(p.systemMemoryMB, 4096) << c.json;
         EXPECT_EQ(p.screenWidth, 1920) << c.json;
         EXPECT_EQ(p.screenHeight, 1080) << c.json;
@@ -366,13 +371,17 @@ TEST(FarmGameDevice, TheDeviceOptionOfTheExecutable) {
     EXPECT_EQ(p.status, 2) << p.out;
     EXPECT_NE(p.out.find("--device needs a value"), std::string::npos) << p.out;
 
-    // Malformed fields are warnings: the game runs.
+    // A malformed field makes the profile broken too: each is named.
     p = RunGame("--fast --device " + Quoted(ProfileFile("device-malformed.json")) +
                 " 2>&1 <<'EOF'\nwait 0.1\nstate\nEOF");
-    EXPECT_EQ(p.status, 0) << p.out;
-    EXPECT_NE(p.out.find("[warning] "), std::string::npos) << p.out;
-    EXPECT_NE(p.out.find("field \"systemMemoryMB\""), std::string::npos) << p.out;
-    EXPECT_NE(p.out.find("\"frame\":6"), std::string::npos) << p.out;
+    EXPECT_EQ(p.status, 2) << p.out;
+    EXPECT_NE(p.out.find("device-malformed.json': field \"systemMemoryMB\": expected"),
+              std::string::npos)
+        << p.out;
+    EXPECT_NE(p.out.find("device-malformed.json': field \"reachability\": expected"),
+              std::string::npos)
+        << p.out;
+    EXPECT_EQ(p.out.find("\"frame\""), std::string::npos) << "no frame ran: " << p.out;
 
     p = RunGame("--help");
     EXPECT_NE(p.out.find("--device FILE"), std::string::npos);

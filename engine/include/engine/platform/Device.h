@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,11 +42,13 @@ using PlatformPrefValue = std::variant<int, std::string>;
 //     "reachability": "wifi",          "off" | "carrier" | "wifi"
 //     "version": "1.0.0",              non-empty string
 //     "platformPrefsReadable": true,
+//     "clockOffsetSeconds": 0,         the wall clock runs this far ahead (or behind)
 //     "platformPrefs": { "KEY": 1, "OTHER": "text" },
 //     "ads": { ... }                   any other section, kept for its user
 //   }
-// Every field is optional. A field of the wrong kind is logged as a warning
-// and keeps its default; a file that is not a JSON object is an error.
+// Every field is optional. A field of the wrong kind is logged as a warning,
+// listed in `problems` and keeps its default; a file that is not a JSON
+// object is an error.
 struct DeviceProfile {
     static constexpr int kDefaultMemoryMB = 4096;
     static constexpr const char* kDefaultVersion = "1.0.0";
@@ -60,6 +63,9 @@ struct DeviceProfile {
     std::string version = kDefaultVersion;
     bool platformPrefsReadable = true;
     std::map<std::string, PlatformPrefValue, std::less<>> platformPrefs;
+    double clockOffsetSeconds = 0;
+    // The fields that were not taken, each as `field "NAME": expected ..., got ...`.
+    std::vector<std::string> problems;
 
     // The whole document as read (an empty object for the defaults).
     nlohmann::json document = nlohmann::json::object();
