@@ -105,6 +105,7 @@ struct ColliderRecord {
     Pose seen;   // the object's pose at the start of this step
     bool placedValid = false;
     int childIndex = -1;
+    bool queued = false; // in WorldImpl::touched
 };
 
 struct BodyRecord {
@@ -216,7 +217,12 @@ public:
     // Makes the Bullet state match the registered components.
     void Flush();
     // Places everything at its transform now (queries call this lazily).
+    // Only colliders whose objects (or an object above them) changed since
+    // the last sync are looked at.
     void SyncTransforms();
+    void Touch(ColliderRecord& c);
+    // Queues the colliders at and below `o`.
+    void TouchTree(const GameObject& o);
 
     void Step(float dt);
     void WakeBodiesAround(const btCollisionObject& moved);
@@ -276,6 +282,9 @@ public:
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<JointRecord>> joints;
     std::vector<WheelCollider*> wheels;
+    std::vector<ColliderRecord*> touched; // to look at in the next sync
+    std::vector<ObjectId> changedScratch;
+    std::vector<const GameObject*> treeScratch;
     std::vector<BodyRecord*> writeOrder; // parents first
     bool writeOrderDirty = true;
 
