@@ -10,6 +10,7 @@
 //     }
 // Nested records describe themselves the same way (Describe only) and are
 // read as JSON objects.
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +62,18 @@ public:
 
 template <class T, class Enable = void> struct FieldCodec;
 
+// Rules for checked fields.
+namespace field_rules {
+inline bool PositiveFinite(const float& v) {
+    return std::isfinite(v) && v > 0;
+}
+inline bool NonNegativeFinite(const float& v) {
+    return std::isfinite(v) && v >= 0;
+}
+inline constexpr const char* kPositiveFinite = "a finite number above 0";
+inline constexpr const char* kNonNegativeFinite = "a finite number, 0 or more";
+} // namespace field_rules
+
 // Names of an enum's values for scene files (index = value).
 template <class E> struct EnumNames; // static const std::vector<std::string>& names();
 
@@ -80,6 +93,23 @@ public:
         };
         d.remap = [member](Owner& o, const Remapper& r) { FieldCodec<M>::Remap(o.*member, r); };
         fields_.push_back(std::move(d));
+        return *this;
+    }
+
+    // A field whose value read from a file must pass `valid`; otherwise the
+    // file is broken at the field's path ("must be <rule>").
+    template <class M>
+    Fields& Field(std::string name, M Owner::*member, bool (*valid)(const M&), const char* rule) {
+        Field(std::move(name), member);
+        Desc& d = fields_.back();
+        d.read = [member, valid, rule](const Json& j, Owner& o, ReadContext& ctx,
+                                       const std::string& path) {
+            const std::size_t before = ctx.errors().size();
+            FieldCodec<M>::Read(j, o.*member, ctx, path);
+            if (ctx.errors().size() == before && !valid(o.*member)) {
+                ctx.Error(path, std::string("must be ") + rule);
+            }
+        };
         return *this;
     }
 

@@ -1078,9 +1078,11 @@ void WorldImpl::Step(float dt) {
             }
         }
         const float sprung = active > 0 ? b.owner->mass_ / static_cast<float>(active) : 0.0f;
+        const float share = active > 0 ? 1.0f / static_cast<float>(active) : 1.0f;
         for (WheelCollider* w : b.wheels) {
-            UpdateWheel(b, *w, dt, sprung);
+            UpdateWheel(b, *w, dt, sprung, share);
         }
+        ApplyWheelImpulses();
     }
     for (auto& bp : bodies) {
         bp->preStepVelocity = bp->body->getLinearVelocity();

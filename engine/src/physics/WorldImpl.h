@@ -257,7 +257,12 @@ public:
                  RaycastHit& hit) const;
 
     // ---- Wheels (WheelStep.cpp)
-    void UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float sprungMass);
+    // Works out the wheel's impulses into wheelImpulses (the bodies are left
+    // as they are, so every wheel sees the same state). A wheel stopping a
+    // slip works against `share` of the body (its wheels push together, and
+    // so do not overshoot).
+    void UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float sprungMass, float share);
+    void ApplyWheelImpulses();
     bool WheelRay(const BodyRecord& b, int wheelLayer, Vec3 from, Vec3 dir, float length,
                   float& distance, Vec3& normal, ColliderRecord*& hit) const;
 
@@ -282,6 +287,12 @@ public:
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<JointRecord>> joints;
     std::vector<WheelCollider*> wheels;
+    struct WheelImpulse {
+        btRigidBody* body;
+        btVector3 impulse;
+        btVector3 point; // world
+    };
+    std::vector<WheelImpulse> wheelImpulses;
     std::vector<ColliderRecord*> touched; // to look at in the next sync
     std::vector<ObjectId> changedScratch;
     std::vector<const GameObject*> treeScratch;

@@ -54,7 +54,8 @@ class Rigidbody : public Component {
 public:
     static constexpr const char* kTypeName = "Rigidbody";
     static void Describe(Fields<Rigidbody>& f) {
-        f.Field("mass", &Rigidbody::mass_)
+        f.Field("mass", &Rigidbody::mass_, field_rules::PositiveFinite,
+                field_rules::kPositiveFinite)
             .Field("drag", &Rigidbody::drag_)
             .Field("angularDrag", &Rigidbody::angularDrag_)
             .Field("useGravity", &Rigidbody::useGravity_)
