@@ -13,8 +13,9 @@ constexpr float kMaxSuspensionForce = 1.0e7f;
 // Tyre grip: the friction coefficient follows the effective stiffness of
 // the friction curve (solid grip at 1.3, a slide at 0.3 to 0.4), up to
 // kMaxGripCoefficient; times the wheel's normal load it is the most the tyre
-// passes on, forward and sideways alike. (The load shifts forward in a hard
-// stop, so a stop on all four wheels peaks some 20 % above the coefficient.)
+// passes on, forward and sideways alike. (With the suspension's load swings,
+// the hardest stops of the nine vehicles on all four wheels come out 15 to
+// 25 % above the coefficient: 1.2 to 1.3 g.)
 constexpr float kGripPerStiffness = 0.92f;
 constexpr float kMaxGripCoefficient = 1.05f;
 
