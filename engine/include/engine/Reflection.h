@@ -18,6 +18,8 @@
 //     f.Field("mass", &Rigidbody::mass_).Above(0);       // > 0
 //     f.Field("size", &BoxCollider::size_).AtLeast(0);   // >= 0
 // A value below it is an error of the file (with the field's JSON path).
+
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +73,18 @@ public:
 };
 
 template <class T, class Enable = void> struct FieldCodec;
+
+// Rules for checked fields.
+namespace field_rules {
+inline bool PositiveFinite(const float& v) {
+    return std::isfinite(v) && v > 0;
+}
+inline bool NonNegativeFinite(const float& v) {
+    return std::isfinite(v) && v >= 0;
+}
+inline constexpr const char* kPositiveFinite = "a finite number above 0";
+inline constexpr const char* kNonNegativeFinite = "a finite number, 0 or more";
+} // namespace field_rules
 
 // Names of an enum's values for scene files (index = value).
 template <class E> struct EnumNames; // static const std::vector<std::string>& names();
@@ -131,6 +145,23 @@ public:
     // Lower limits of the field described last (see above).
     Fields& AtLeast(float min) { return Limit(min, false); }
     Fields& Above(float min) { return Limit(min, true); }
+
+    // A field whose value read from a file must pass `valid`; otherwise the
+    // file is broken at the field's path ("must be <rule>").
+    template <class M>
+    Fields& Field(std::string name, M Owner::*member, bool (*valid)(const M&), const char* rule) {
+        Field(std::move(name), member);
+        Desc& d = fields_.back();
+        d.read = [member, valid, rule](const Json& j, Owner& o, ReadContext& ctx,
+                                       const std::string& path) {
+            const std::size_t before = ctx.errors().size();
+            FieldCodec<M>::Read(j, o.*member, ctx, path);
+            if (ctx.errors().size() == before && !valid(o.*member)) {
+                ctx.Error(path, std::string("must be ") + rule);
+            }
+        };
+        return *this;
+    }
 
     // Methods without arguments, by name.
     template <class C> Fields& Method(std::string name, void (C::*method)()) {
