@@ -73,7 +73,7 @@ const UnphysicalCase kUnphysical[] = {
      "/objects/0/components/0/fields/height: must be at least 0, got -2", "Post"},
     {"NegativeWheelRadius", "negative_wheel_radius.json",
      "tests/loader/unphysical/negative_wheel_radius.json",
-     "/objects/1/components/0/fields/radius: must be at least 0, got -0.4", "Wheel"},
+     "/objects/1/components/0/fields/radius: must be greater than 0, got -0.4", "Wheel"},
     {"NegativeRadiusInsideAPrefab", "in_prefab.json",
      "tests/loader/unphysical/prefab/bad_ball.json",
      "/objects/0/components/1/fields/radius: must be at least 0, got -1", "Fine"},

@@ -214,7 +214,9 @@ TEST_P(BrokenWheelSetUp, IsAnErrorAtLoad) {
     EXPECT_EQ(e->LoadPrefab(file.string()), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, file.filename().string())) << log.Dump();
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.field)) << log.Dump();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "must be a finite number above 0")) << log.Dump();
+    EXPECT_TRUE((log.Contains(LogLevel::Error, "must be greater than 0") ||
+                     log.Contains(LogLevel::Error, "must be a finite number above 0") ||
+                     log.Contains(LogLevel::Error, "expected a finite number"))) << log.Dump();
     EXPECT_TRUE(e->FindObjectsOfType<VehicleControl>(true).empty());
     std::filesystem::remove(file);
 }

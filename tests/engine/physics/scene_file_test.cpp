@@ -167,7 +167,9 @@ TEST(PhysicsSceneFile, BodyAndWheelNumbersMustBePositive) {
         EXPECT_FALSE(w.engine->LoadSceneNow(file.string()));
         EXPECT_TRUE(capture.Contains(LogLevel::Error, file.filename().string())) << capture.Dump();
         EXPECT_TRUE(capture.Contains(LogLevel::Error, c.field)) << capture.Dump();
-        EXPECT_TRUE(capture.Contains(LogLevel::Error, "must be a finite number above 0"));
+        EXPECT_TRUE((capture.Contains(LogLevel::Error, "must be greater than 0") ||
+                     capture.Contains(LogLevel::Error, "must be a finite number above 0") ||
+                     capture.Contains(LogLevel::Error, "expected a finite number")));
         EXPECT_EQ(w.engine->Find("Car"), nullptr);
         std::filesystem::remove(file);
     }

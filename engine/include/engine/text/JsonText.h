@@ -10,5 +10,7 @@ namespace engine::text {
 
 // `indent` as for nlohmann::json::dump: -1 for one line.
 std::string DumpJson(const nlohmann::json& value, int indent = -1);
+// Keeps the order in which the keys were inserted.
+std::string DumpJson(const nlohmann::ordered_json& value, int indent = -1);
 
 } // namespace engine::text
