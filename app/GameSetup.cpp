@@ -7,6 +7,7 @@
 #include "engine/ui/UiSnapshot.h"
 #include "garage/MenuSetup.h"
 #include "navigation/Navigation.h"
+#include "onfoot/OnFoot.h"
 #include "services/Services.h"
 #include "vehicles/Vehicles.h"
 
@@ -22,6 +23,8 @@ void RegisterGame() {
     garage_menu::RegisterComponents();
     vehicles::RegisterComponents();
     AddStateProvider("vehicle", &vehicles::WriteState);
+    onfoot::RegisterComponents();
+    AddStateProvider("onFoot", &onfoot::WriteState);
 }
 
 } // namespace app

@@ -401,16 +401,25 @@ bool Animator::Holds(const Condition& c) const {
     return false;
 }
 
+void Animator::Rebind() {
+    rt_.value = Runtime{};
+    Prepare();
+}
+
 void Animator::Advance(float dt) {
     Prepare();
     Runtime& rt = rt_.value;
     if (rt.current < 0 || !(dt >= 0) || !std::isfinite(dt)) {
         return;
     }
+    // Fades are timed in real seconds of the game; the states' own time
+    // runs at the playback speed.
+    const float fadeDt = dt;
+    dt *= std::isfinite(speed) && speed > 0 ? speed : 0.0f;
     if (rt.next >= 0) {
         rt.time += dt;
         rt.nextTime += dt;
-        rt.fadeElapsed += dt;
+        rt.fadeElapsed += fadeDt;
         if (rt.fadeElapsed + kEpsilon >= rt.fadeDuration) {
             rt.current = rt.next;
             rt.time = rt.nextTime;

@@ -136,7 +136,15 @@ public:
     std::vector<AnimatorParameterData> parameters;
     std::vector<AnimatorTransitionData> transitions;
 
+    // Playback speed of the states' time (1 normal; 0 or less holds them).
+    // Cross-fades keep their duration in game seconds.
+    float speed = 1;
+
     void Awake() override;
+
+    // Every parameter and the state machine back to the data's defaults
+    // (the default state, time 0, no fade).
+    void Rebind();
 
     void SetBool(std::string_view name, bool value);
     // A trigger reads as a bool: set or not.
