@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "onfoot/FarmerController.h"
 #include "onfoot/OnFootState.h"
 #include "vehicles/AddCarSimulator.h"
 
@@ -36,6 +37,10 @@ void VehicleEnterExit::StartWalkOnFoot() {
     OnFootState::BeginWalk(0);
     OnFootState::BeginExitGrace();
     shell->SetActive(true);
+    if (FarmerController* c = shell->GetComponent<FarmerController>()) {
+        c->moveStick = moveStick;
+        c->turnStick = turnStick;
+    }
     proximity_->Begin(vehicleIndex_);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/Handles.h"
 #include "engine/Math.h"
 #include "engine/Reflection.h"
+#include "engine/ui/Joystick.h"
 #include "onfoot/ExitPoseSearch.h"
 #include "onfoot/VehicleLocks.h"
 #include "onfoot/VehicleProximity.h"
@@ -22,7 +23,9 @@ public:
     static constexpr const char* kTypeName = "VehicleEnterExit";
     static void Describe(engine::Fields<VehicleEnterExit>& f) {
         f.Field("farmer", &VehicleEnterExit::farmer)
-            .Field("walkOnStart", &VehicleEnterExit::walkOnStart);
+            .Field("walkOnStart", &VehicleEnterExit::walkOnStart)
+            .Field("moveStick", &VehicleEnterExit::moveStick)
+            .Field("turnStick", &VehicleEnterExit::turnStick);
     }
 
     // The chest is this far above the farmer's feet.
@@ -34,6 +37,10 @@ public:
 
     engine::ObjectRef farmer;
     bool walkOnStart = false;
+    // The walking HUD's move stick and turn pad, handed to the farmer when
+    // his walk starts.
+    engine::Ref<engine::ui::Joystick> moveStick;
+    engine::Ref<engine::ui::Joystick> turnStick;
 
     void Awake() override;
     void Start() override;
