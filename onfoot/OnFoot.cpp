@@ -5,6 +5,7 @@
 #include "onfoot/FarmerAnimator.h"
 #include "onfoot/FarmerCameraRig.h"
 #include "onfoot/FarmerController.h"
+#include "onfoot/FarmerJumpButton.h"
 #include "onfoot/OnFootState.h"
 #include "onfoot/VehicleEnterExit.h"
 
@@ -14,6 +15,7 @@ void RegisterComponents() {
     engine::RegisterComponent<FarmerController>();
     engine::RegisterComponent<FarmerAnimator>();
     engine::RegisterComponent<FarmerCameraRig>();
+    engine::RegisterComponent<FarmerJumpButton>();
     engine::RegisterComponent<VehicleEnterExit>();
     engine::Engine::AddProcessStartHook("onfoot", [](engine::Engine& e) { OnFootState::Init(e); });
 }

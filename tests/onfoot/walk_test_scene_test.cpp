@@ -31,7 +31,7 @@ TEST(WalkTestScene, WalkToAParkedVehicleUntilItIsInReachAndBackAway) {
     std::ofstream(script) << "wait 1\nstate\n"
                           << "stick MoveStick 0 1\nwait 1\nstate\nwait 0.5\n"
                           << "stick MoveStick 0 0\nwait 0.5\nstate\n"
-                          << "tap JumpButton\nwait 0.3\nstate\nwait 2\nstate\n"
+                          << "press JumpButton\nwait 0.3\nstate\nrelease JumpButton\nwait 2\nstate\n"
                           << "stick MoveStick 0 -1\nwait 1.5\nstick MoveStick 0 0\nwait 0.5\nstate\n"
                           << "stick TurnPad 1 0\nwait 0.5\nstick TurnPad 0 0\n"
                           << "stick MoveStick 0 1\nwait 1\nstick MoveStick 0 0\nwait 0.2\nstate\n"
