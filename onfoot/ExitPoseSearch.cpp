@@ -182,8 +182,8 @@ ExitPoseSearch::Spot ExitPoseSearch::EvaluateAt(Vec3 p, float vehicleBottomY) {
     Vec3 point, normal;
     if (FindGround(p, point, normal)) {
         p.y = std::max(p.y, point.y + ExitLift);
-        s.goodGround =
-            normal.y >= GoodGroundNormalY && std::fabs(point.y - vehicleBottomY) <= GoodGroundHeight;
+        s.goodGround = normal.y >= GoodGroundNormalY &&
+                       std::fabs(point.y - vehicleBottomY) <= GoodGroundHeight;
     }
     s.pos = p;
     s.free = IsCapsuleFree(p);

@@ -14,9 +14,8 @@ namespace {
 using Params = AnalyticsExtra::Params;
 
 void LogWith(const std::string& event, Params params) {
-    AnalyticsExtra::Log(event, [params = std::move(params)]() -> std::optional<Params> {
-        return params;
-    });
+    AnalyticsExtra::Log(event,
+                        [params = std::move(params)]() -> std::optional<Params> { return params; });
 }
 
 } // namespace

@@ -15,9 +15,15 @@ public:
     static constexpr int FirstTrialIndex = 3;
     static constexpr int VehicleCount = 9;
     // By vehicle index; null: no key, always enterable.
-    static constexpr std::array<const char*, VehicleCount> UnlockKeys = {
-        nullptr,           nullptr,        "Pickup_Unlocked",  "CornHarv_Unlocked", "Backhoe_Unlocked",
-        "JD_Unlocked",     "Modern_Unlocked", "Cabrio_Unlocked", "Classy_Unlocked"};
+    static constexpr std::array<const char*, VehicleCount> UnlockKeys = {nullptr,
+                                                                         nullptr,
+                                                                         "Pickup_Unlocked",
+                                                                         "CornHarv_Unlocked",
+                                                                         "Backhoe_Unlocked",
+                                                                         "JD_Unlocked",
+                                                                         "Modern_Unlocked",
+                                                                         "Cabrio_Unlocked",
+                                                                         "Classy_Unlocked"};
 
     // Reads "selectedCar" for the trial vehicle.
     explicit VehicleLocks(const engine::Settings& settings);

@@ -38,8 +38,7 @@ struct Fixture {
         search.farmer = engine::ObjectRef(farmer);
     }
     engine::GameObject& Box(const std::string& name, Vec3 pos, Vec3 size,
-                            engine::GameObject* parent = nullptr,
-                            Quat rot = Quat::identity()) {
+                            engine::GameObject* parent = nullptr, Quat rot = Quat::identity()) {
         engine::GameObject& o = engine->CreateObject(name);
         if (parent != nullptr) {
             o.SetParent(parent, false);
@@ -158,8 +157,8 @@ TEST(ExitPose, CrowdedSpotThatFillsTheBufferIsNotFree) {
     f.Box("post", {-2.2f, 1, 0}, {1.6f, 3, 0.6f});
     f.engine->Frame(0.02f);
     std::array<engine::Collider*, ExitPoseSearch::OverlapBufferSize> all{};
-    const auto n = engine::Physics::OverlapCapsule({-1.9f, 0.7f, 0}, {-1.9f, 1.37f, 0}, 0.477f,
-                                                   all);
+    const auto n =
+        engine::Physics::OverlapCapsule({-1.9f, 0.7f, 0}, {-1.9f, 1.37f, 0}, 0.477f, all);
     ASSERT_TRUE(n.bufferFull) << "the fixture must fill the buffer";
     f.search.farmerMask = ExitPoseSearch::BuildFarmerMask();
     EXPECT_FALSE(f.search.IsCapsuleFree({-1.9f, 0.05f, 0}));

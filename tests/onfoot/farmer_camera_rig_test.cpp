@@ -92,8 +92,8 @@ TEST(FarmerCameraRig, PlacesTheCameraForEachViewAfterASnap) {
     c.Steps(1);
     // Orbit: behind and above him, looking down by the start pitch.
     ExpectNear(c.CameraPos(), {10, 2.69f + 4.66f * std::sin(p), 5 - 4.66f * std::cos(p)});
-    EXPECT_NEAR(engine::Angle(c.cameraObject->transform().rotation(), Quat::Euler(9.74f, 0, 0)),
-                0, 0.1f);
+    EXPECT_NEAR(engine::Angle(c.cameraObject->transform().rotation(), Quat::Euler(9.74f, 0, 0)), 0,
+                0.1f);
     // Front: the View1 point's rotation (facing him) with the tilt; 3.29 from
     // the pivot 0.99 above his feet.
     c.rig->CycleView();
@@ -124,8 +124,8 @@ TEST(FarmerCameraRig, EasesTheRotationButKeepsTheDistance) {
     EXPECT_NEAR(Distance(c.CameraPos(), pivot), 4.66f, 1e-3f);
     c.engine->time().timeScale = 1;
     c.Steps(60);
-    EXPECT_NEAR(engine::Angle(c.cameraObject->transform().rotation(), Quat::Euler(9.74f, 0, 0)),
-                0, 0.5f);
+    EXPECT_NEAR(engine::Angle(c.cameraObject->transform().rotation(), Quat::Euler(9.74f, 0, 0)), 0,
+                0.5f);
 }
 
 TEST(FarmerCameraRig, PitchClampsAndRestartsWithEveryWalk) {
@@ -175,8 +175,8 @@ TEST(FarmerCameraRig, WarnsWithoutCameraOrDrivingHub) {
     e->Frame(0);
     engine::LogCapture log;
     FarmerCameraRig::Ensure();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "OnFoot: no VehicleCamera, so no walking camera"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "OnFoot: no VehicleCamera, so no walking camera"));
     auto& rig = e->CreateObject("NoCamera").AddComponent<FarmerCameraRig>();
     e->Frame(0.02f);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,

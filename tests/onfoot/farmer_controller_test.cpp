@@ -6,6 +6,7 @@
 
 #include "FarmerRig.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Device.h"
 
 using engine::Quat;
 using engine::Vec3;
@@ -60,8 +61,8 @@ TEST(FarmerController, WalksUpAndDownASlopeWithoutLosingTheGround) {
     const float rad = angle * 3.14159265f / 180;
     const float length = 12;
     const Vec3 mid{0, std::sin(rad) * length / 2, 2 + std::cos(rad) * length / 2};
-    rig.Box("ramp", mid - Vec3{0, std::cos(rad) * 0.25f, -std::sin(rad) * 0.25f},
-            {6, 0.5f, length}, Quat::Euler(-angle, 0, 0));
+    rig.Box("ramp", mid - Vec3{0, std::cos(rad) * 0.25f, -std::sin(rad) * 0.25f}, {6, 0.5f, length},
+            Quat::Euler(-angle, 0, 0));
     rig.Settle();
     rig.move->Touch({0, 1});
     int supportedSteps = 0, steps = 0;
@@ -211,6 +212,14 @@ TEST(FarmerController, ReleasedInputStopsHimAndAPauseReleasesOnce) {
     rig.engine->SetApplicationPaused(true);
     EXPECT_EQ(released, 3);
     rig.engine->SetApplicationPaused(false);
+    engine::Device::Of(*rig.engine).SetFocused(false);
+    EXPECT_EQ(released, 4) << "losing focus releases too";
+    engine::Device::Of(*rig.engine).SetFocused(true);
+    EXPECT_EQ(released, 4);
+    rig.controller->SetEnabled(false);
+    engine::Device::Of(*rig.engine).SetFocused(false);
+    EXPECT_EQ(released, 4) << "a disabled farmer no longer listens to the focus";
+    engine::Device::Of(*rig.engine).SetFocused(true);
     OnFootState::inputReleased.Remove(id);
 }
 

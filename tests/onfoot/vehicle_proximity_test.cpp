@@ -168,16 +168,36 @@ TEST(VehicleLocks, WhoMayBeEntered) {
         std::array<bool, 9> enterable;
     };
     const Row rows[] = {
-        {"nothing unlocked", {}, 0, -1, {true, true, false, false, false, false, false, false, false}},
+        {"nothing unlocked",
+         {},
+         0,
+         -1,
+         {true, true, false, false, false, false, false, false, false}},
         {"pickup and cabrio unlocked",
          {"Pickup_Unlocked", "Cabrio_Unlocked"},
          0,
          -1,
          {true, true, true, false, false, false, false, true, false}},
-        {"menu trial of the JD", {}, 5, -1, {true, true, false, false, false, true, false, false, false}},
-        {"the pickup selected is no trial", {}, 2, -1, {true, true, false, false, false, false, false, false, false}},
-        {"farm trial of the Class", {}, 0, 8, {true, true, false, false, false, false, false, false, true}},
-        {"selected out of range", {}, 12, -1, {true, true, false, false, false, false, false, false, false}},
+        {"menu trial of the JD",
+         {},
+         5,
+         -1,
+         {true, true, false, false, false, true, false, false, false}},
+        {"the pickup selected is no trial",
+         {},
+         2,
+         -1,
+         {true, true, false, false, false, false, false, false, false}},
+        {"farm trial of the Class",
+         {},
+         0,
+         8,
+         {true, true, false, false, false, false, false, false, true}},
+        {"selected out of range",
+         {},
+         12,
+         -1,
+         {true, true, false, false, false, false, false, false, false}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -190,7 +210,8 @@ TEST(VehicleLocks, WhoMayBeEntered) {
         locks.AddTrial(r.farmTrial);
         locks.AddTrial(42); // ignored
         for (int i = 0; i < 9; ++i) {
-            EXPECT_EQ(locks.IsEnterable(i), r.enterable[static_cast<std::size_t>(i)]) << "index " << i;
+            EXPECT_EQ(locks.IsEnterable(i), r.enterable[static_cast<std::size_t>(i)])
+                << "index " << i;
         }
         EXPECT_FALSE(locks.IsEnterable(-1));
         EXPECT_FALSE(locks.IsEnterable(9));

@@ -13,7 +13,8 @@
 TEST(WalkTestGround, ExitPoseBesideTheUrsusAndTheVehicleInReach) {
     testing_support::RegisterTestComponents();
     auto e = testing_support::MakeEngine();
-    ASSERT_TRUE(e->LoadSceneNow((testing_support::AssetDir() / "tests/onfoot/walk_test.json").string()));
+    ASSERT_TRUE(
+        e->LoadSceneNow((testing_support::AssetDir() / "tests/onfoot/walk_test.json").string()));
     e->RunFrames(30);
     VehicleEnterExit* holder = VehicleEnterExit::Instance.get();
     ASSERT_NE(holder, nullptr);

@@ -28,14 +28,15 @@ TEST(WalkTestScene, WalkToAParkedVehicleUntilItIsInReachAndBackAway) {
     data += std::to_string(::getpid());
     std::filesystem::remove_all(data);
     const std::string script = data + ".script";
-    std::ofstream(script) << "wait 1\nstate\n"
-                          << "stick MoveStick 0 1\nwait 1\nstate\nwait 0.5\n"
-                          << "stick MoveStick 0 0\nwait 0.5\nstate\n"
-                          << "press JumpButton\nwait 0.3\nstate\nrelease JumpButton\nwait 2\nstate\n"
-                          << "stick MoveStick 0 -1\nwait 1.5\nstick MoveStick 0 0\nwait 0.5\nstate\n"
-                          << "stick TurnPad 1 0\nwait 0.5\nstick TurnPad 0 0\n"
-                          << "stick MoveStick 0 1\nwait 1\nstick MoveStick 0 0\nwait 0.2\nstate\n"
-                          << "quit\n";
+    std::ofstream(script)
+        << "wait 1\nstate\n"
+        << "stick MoveStick 0 1\nwait 1\nstate\nwait 0.5\n"
+        << "stick MoveStick 0 0\nwait 0.5\nstate\n"
+        << "press JumpButton\nwait 0.3\nstate\nrelease JumpButton\nwait 2\nstate\n"
+        << "stick MoveStick 0 -1\nwait 1.5\nstick MoveStick 0 0\nwait 0.5\nstate\n"
+        << "stick TurnPad 1 0\nwait 0.5\nstick TurnPad 0 0\n"
+        << "stick MoveStick 0 1\nwait 1\nstick MoveStick 0 0\nwait 0.2\nstate\n"
+        << "quit\n";
     std::string args = "--fast --scene '";
     args += testing_support::AssetDir().string();
     args += "/tests/onfoot/walk_test.json' --script '";
