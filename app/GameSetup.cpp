@@ -8,6 +8,7 @@
 #include "garage/MenuSetup.h"
 #include "navigation/Navigation.h"
 #include "services/ServiceComponents.h"
+#include "onfoot/OnFoot.h"
 #include "services/Services.h"
 #include "vehicles/Vehicles.h"
 
@@ -25,6 +26,8 @@ void RegisterGame() {
     AddStateProvider("vehicle", &vehicles::WriteState);
     AddStateProvider("garage", &garage_menu::WriteState);
     AddStateProvider("services", &services::WriteServicesState);
+    onfoot::RegisterComponents();
+    AddStateProvider("onFoot", &onfoot::WriteState);
 }
 
 } // namespace app

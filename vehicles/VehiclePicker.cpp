@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "onfoot/OnFootState.h"
+#include "onfoot/VehicleEnterExit.h"
 #include "vehicles/AddCarSimulator.h"
 #include "vehicles/VehicleCamera.h"
 

@@ -421,6 +421,11 @@ float Animator::RootMotionSpeed() const {
     return static_cast<float>(from + (to - from) * w);
 }
 
+void Animator::Rebind() {
+    rt_.value = Runtime{};
+    Prepare();
+}
+
 void Animator::Advance(float dt) {
     AdvanceStates(dt);
     RunIKPass();
@@ -496,10 +501,14 @@ void Animator::AdvanceStates(float dt) {
             t.SetPosition(t.position() + t.forward() * (speed * dt));
         }
     }
+    // Fades are timed in real seconds of the game; the states' own time
+    // runs at the playback speed.
+    const float fadeDt = dt;
+    dt *= std::isfinite(speed) && speed > 0 ? speed : 0.0f;
     if (rt.next >= 0) {
         rt.time += dt;
         rt.nextTime += dt;
-        rt.fadeElapsed += dt;
+        rt.fadeElapsed += fadeDt;
         if (rt.fadeElapsed + kEpsilon >= rt.fadeDuration) {
             rt.current = rt.next;
             rt.time = rt.nextTime;

@@ -185,7 +185,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
     b.serial = nextSerial++;
     b.compound = std::make_unique<btCompoundShape>(true, 0);
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.compound.get());
-    info.m_friction = kFriction;
+    info.m_friction = kBodySurfaceFriction * rb.friction();
     info.m_restitution = 0;
     info.m_linearDamping = 0;
     info.m_angularDamping = 0;

@@ -11,7 +11,7 @@ using namespace physics_detail;
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other), mass_(other.mass_), drag_(other.drag_), angularDrag_(other.angularDrag_),
-      useGravity_(other.useGravity_), kinematic_(other.kinematic_),
+      friction_(other.friction_), useGravity_(other.useGravity_), kinematic_(other.kinematic_),
       constraints_(other.constraints_), interpolation_(other.interpolation_) {}
 
 Rigidbody::~Rigidbody() {
@@ -52,6 +52,14 @@ void Rigidbody::SetDrag(float drag) {
 
 void Rigidbody::SetAngularDrag(float drag) {
     angularDrag_ = std::max(0.0f, drag);
+}
+
+void Rigidbody::SetFriction(float factor) {
+    friction_ = std::max(0.0f, factor);
+    if (record_ != nullptr) {
+        record_->body->setFriction(kBodySurfaceFriction * friction_);
+        record_->body->activate(true);
+    }
 }
 
 void Rigidbody::SetUseGravity(bool use) {

@@ -54,6 +54,9 @@ struct Pose {
 enum : int { kUserBody = 1, kUserCollider = 2 };
 
 inline constexpr float kGravity = 9.81f;
+// The surface friction of a body with friction factor 1 (Bullet multiplies the
+// two sides of a contact: 0.6 against a static collider).
+inline constexpr float kBodySurfaceFriction = 0.7745967f;
 // Manifold points up to this far apart count as touching.
 inline constexpr float kContactSlop = 0.01f;
 // A kinematic body that jumps further than this in one step is teleported

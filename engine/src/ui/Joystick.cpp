@@ -57,6 +57,10 @@ void Joystick::Reset() {
     held_ = false;
 }
 
+void Joystick::Recenter() {
+    value_ = {};
+}
+
 void Joystick::OnDisable() {
     // A hidden stick loses its finger.
     Reset();

@@ -163,7 +163,15 @@ public:
     // The states' walking speeds move the object (see above).
     bool applyRootMotion = false;
 
+    // Playback speed of the states' time (1 normal; 0 or less holds them).
+    // Cross-fades keep their duration in game seconds.
+    float speed = 1;
+
     void Awake() override;
+
+    // Every parameter and the state machine back to the data's defaults
+    // (the default state, time 0, no fade).
+    void Rebind();
 
     void SetBool(std::string_view name, bool value);
     // A trigger reads as a bool: set or not.

@@ -62,7 +62,8 @@ public:
             .AtLeast(0)
             .Field("useGravity", &Rigidbody::useGravity_)
             .Field("isKinematic", &Rigidbody::kinematic_)
-            .Field("constraints", &Rigidbody::constraints_);
+            .Field("constraints", &Rigidbody::constraints_)
+            .Field("friction", &Rigidbody::friction_);
     }
 
     Rigidbody() = default;
@@ -80,6 +81,10 @@ public:
     void SetDrag(float drag);
     float angularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
+    // The grip of the body's surfaces, a factor of the usual grip (1): 0
+    // slides without friction (a walking figure that sets its own speed).
+    float friction() const { return friction_; }
+    void SetFriction(float factor);
     bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool use);
     // Switchable at run time; the mass is kept for the way back.
@@ -137,6 +142,7 @@ private:
     float mass_ = 1;
     float drag_ = 0;
     float angularDrag_ = 0.05f;
+    float friction_ = 1;
     bool useGravity_ = true;
     bool kinematic_ = false;
     int constraints_ = kFreezeNone;

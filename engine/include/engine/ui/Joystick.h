@@ -33,6 +33,10 @@ public:
     bool Touch(Vec2 offset);
     // Drops the touch and centres the knob now.
     void Reset();
+    // Moves the stick's centre under the finger: the value reads 0 until the
+    // finger moves on (a later Touch), and the finger stays down. A stick
+    // read this way measures the finger's travel since the last read.
+    void Recenter();
 
     void OnDisable() override;
 
