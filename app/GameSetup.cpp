@@ -1,6 +1,7 @@
 #include "GameSetup.h"
 
 #include "Harness.h"
+#include "customisation/CustomisationSetup.h"
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/physics/Physics.h"
@@ -23,6 +24,7 @@ void RegisterGame() {
     vehicles::RegisterComponents();
     AddStateProvider("vehicle", &vehicles::WriteState);
     AddStateProvider("garage", &garage_menu::WriteState);
+    AddStateProvider("looks", &customisation::WriteState);
 }
 
 } // namespace app

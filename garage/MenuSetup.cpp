@@ -1,5 +1,6 @@
 #include "garage/MenuSetup.h"
 
+#include "customisation/CustomisationSetup.h"
 #include "engine/Engine.h"
 #include "engine/Reflection.h"
 #include "garage/GameModeOrderManager.h"
@@ -13,6 +14,7 @@ void RegisterComponents() {
     startup::RegisterComponents();
     engine::RegisterComponent<garage>();
     engine::RegisterComponent<GameModeOrderManager>();
+    customisation::RegisterComponents();
     engine::Engine::AddProcessStartHook("garage", [](engine::Engine&) {
         garage::ResetProcessState();
         GameModeOrderManager::ResetProcessState();
