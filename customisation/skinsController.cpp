@@ -168,6 +168,9 @@ void skinsController::Start() {
     Check_Skin_OnLevelStart();
     ShowNumberText();
     ShowNameText();
+    // The controls match the browsed skin from the start, so that a locked
+    // skin never offers its select button.
+    ShowLockControls(selectedSkin);
 }
 
 void skinsController::ApplySkin(int index) {
@@ -205,6 +208,10 @@ void skinsController::Skin_Checker() {
         return;
     }
     ApplySkin(index);
+    ShowLockControls(index);
+}
+
+void skinsController::ShowLockControls(int index) {
     const customisation::SkinInfo& skin = customisation::SkinTable()[static_cast<std::size_t>(index)];
     if (customisation::SkinAvailable(index, customisation::skinsUnlockedByOffer)) {
         SetControls(Controls::Unlocked, nullptr);

@@ -126,6 +126,7 @@ private:
     void ShowNameText();
     enum class Controls { Unlocked, VideoLocked, RaceLocked };
     void SetControls(Controls state, const char* raceText);
+    void ShowLockControls(int index);
 
     int previewSkin_ = -1;
 };

@@ -219,6 +219,17 @@ TEST_F(SkinsChooserTest, BrowsingAndClosingShowTheSkinInUseAgain) {
     EXPECT_EQ(settings().GetInt("selectedSkin", 0), 1) << "the browsed index is kept";
 }
 
+TEST_F(SkinsChooserTest, ALockedBrowsedSkinShowsItsLockFromTheStart) {
+    settings().SetInt("selectedSkin", 1);
+    settings().SetString("4_choosed", "4ch");
+    Open();
+    Tap("SkinsButton");
+    EXPECT_FALSE(Active("SelectSkinButton"));
+    EXPECT_TRUE(Active("SkinLock"));
+    EXPECT_TRUE(Active("WatchVideoSkinButton"));
+    EXPECT_EQ(Chooser().previewSkin(), 3) << "the preview shows the skin in use";
+}
+
 TEST_F(SkinsChooserTest, TheTurntableSpinsAndFollowsADrag) {
     Open();
     auto& turntable = *Object("SkinPreview")->GetComponent<rotateSkins>();
