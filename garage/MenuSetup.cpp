@@ -34,6 +34,15 @@ const char* Screen(const garage& hub) {
     if (IsActive(hub.cabrioOfferPanel)) {
         return "cabrioOffer";
     }
+    if (IsActive(hub.skins_offer_Panel)) {
+        return "skinsOffer";
+    }
+    if (IsActive(hub.skinsPanel)) {
+        return "skins";
+    }
+    if (IsActive(hub.customizationPanel)) {
+        return "customization";
+    }
     if (IsActive(hub.locationPanel)) {
         return "location";
     }

@@ -66,6 +66,7 @@ TEST(FarmGameLooks, PaintPartsAndSkinAreRestoredAndTheDriverWearsTheSkin) {
     const auto firstStates = testing_support::StateLines(first.out);
     ASSERT_EQ(firstStates.size(), 2u) << first.out;
     const nlohmann::json& painted = firstStates[0]["looks"];
+    EXPECT_EQ(firstStates[0]["garage"]["screen"], "customization");
     EXPECT_EQ(painted["paint"], "DarkBlue") << first.out;
     EXPECT_EQ(painted["model"]["paint"], "color_darkblue");
     EXPECT_EQ(painted["model"]["roof"], false);

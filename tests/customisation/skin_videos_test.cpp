@@ -97,6 +97,20 @@ TEST_F(SkinVideosTest, TheDoctorVideoUnlocksTheDoctorOnce) {
     EXPECT_EQ(services_test::Param(*ev, "price"), nullptr);
 }
 
+TEST_F(SkinVideosTest, TheSkinIsStoredBeforeTheVideoIsAskedFor) {
+    OpenSkins();
+    BrowseTo(10);
+    // A show call that fails at once answers inside ShowRewarded: whatever
+    // answers that early already finds the skin the video is for.
+    ads().script(sdk::AdKind::Rewarded).defaultShow = sdk::ShowScript::Of(sdk::ShowMode::Throw);
+    int seen = -1;
+    const engine::HandlerId id = LevelPlayAds::RewardedShowFailed.Add(
+        [&](int, const std::string&) { seen = settings().GetInt("selectedSkinForReward", 0); });
+    Tap("WatchVideoSkinButton");
+    LevelPlayAds::RewardedShowFailed.Remove(id);
+    EXPECT_EQ(seen, 10);
+}
+
 TEST_F(SkinVideosTest, EachVideoSkinPaysItsOwnKey) {
     struct Case {
         int index;
