@@ -1,6 +1,7 @@
 #include "GameSetup.h"
 
 #include "Harness.h"
+#include "customisation/CustomisationSetup.h"
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/physics/Physics.h"
@@ -28,6 +29,7 @@ void RegisterGame() {
     AddStateProvider("services", &services::WriteServicesState);
     onfoot::RegisterComponents();
     AddStateProvider("onFoot", &onfoot::WriteState);
+    AddStateProvider("looks", &customisation::WriteState);
 }
 
 } // namespace app

@@ -52,13 +52,3 @@ void garage::Exit_PowerEngine_Panel() {
     SetActive(powerEnginePanel, false);
     Declare(&returnButton::ImInCustomization);
 }
-
-void garage::Exit_Customization_Panel() {
-    SetActive(customizationPanel, false);
-    Declare(&returnButton::ImInMotoChoose);
-}
-
-void garage::Exit_Skins_Panel() {
-    SetActive(skinsPanel, false);
-    Declare(&returnButton::ImInMainMenu);
-}

@@ -1,5 +1,6 @@
 #include "garage/MenuSetup.h"
 
+#include "customisation/CustomisationSetup.h"
 #include "engine/Engine.h"
 #include "engine/Reflection.h"
 #include "garage/GameModeOrderManager.h"
@@ -13,6 +14,7 @@ void RegisterComponents() {
     startup::RegisterComponents();
     engine::RegisterComponent<garage>();
     engine::RegisterComponent<GameModeOrderManager>();
+    customisation::RegisterComponents();
     engine::Engine::AddProcessStartHook("garage", [](engine::Engine&) {
         garage::ResetProcessState();
         GameModeOrderManager::ResetProcessState();
@@ -31,6 +33,15 @@ const char* Screen(const garage& hub) {
     }
     if (IsActive(hub.cabrioOfferPanel)) {
         return "cabrioOffer";
+    }
+    if (IsActive(hub.skins_offer_Panel)) {
+        return "skinsOffer";
+    }
+    if (IsActive(hub.skinsPanel)) {
+        return "skins";
+    }
+    if (IsActive(hub.customizationPanel)) {
+        return "customization";
     }
     if (IsActive(hub.locationPanel)) {
         return "location";

@@ -164,6 +164,7 @@ void garage::Describe(engine::Fields<garage>& f) {
         .Method("Exit_PowerEngine_Panel", &garage::Exit_PowerEngine_Panel)
         .Method("Exit_Customization_Panel", &garage::Exit_Customization_Panel)
         .Method("Exit_Skins_Panel", &garage::Exit_Skins_Panel);
+    DescribeLooks(f);
 }
 
 // ---- Creation
@@ -456,4 +457,5 @@ void garage::ResetProcessState() {
     GarageHubs::achievements.reset();
     GarageHubs::rider.reset();
     GarageHubs::score.reset();
+    ResetSkinsProcessState();
 }

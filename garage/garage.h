@@ -10,6 +10,8 @@
 //                         sounds and the billboard events
 //   GarageBackKey.cpp     the screens' back-key operations
 //   GarageSettings.cpp    the stored settings applied at the start
+//   GarageCustomization.cpp  the customisation panel (paint and parts)
+//   GarageSkins.cpp       the skin panel, the skin videos and the skins offer
 // Every reference is checked before use: a scene without a panel simply
 // skips what concerns it.
 #include <cstdint>
@@ -23,6 +25,8 @@
 #include "engine/Reflection.h"
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Assets.h"
+#include "customisation/CustomisationKeys.h"
+#include "customisation/Skins.h"
 #include "engine/ui/Text.h"
 #include "navigation/BackKeyHubs.h"
 #include "services/ads/ConsentHubs.h"
@@ -330,6 +334,174 @@ public:
     // The back key of the scene, or nullptr.
     static returnButton* BackKey();
     void PlayOnce(const engine::AudioClip& clip);
+
+    // ---- Customisation panel (GarageCustomization.cpp)
+    engine::ObjectRef button_power_engine_global;
+    engine::ObjectRef button_customization_button;
+    engine::ObjectRef button_PE_global_Dodge;
+    engine::ObjectRef button_PE_global_Hummer;
+    engine::ObjectRef button_PE_global_Shelby;
+    engine::ObjectRef button_roof_on;
+    engine::ObjectRef button_roof_off;
+    engine::ObjectRef button_hoodengine_on;
+    engine::ObjectRef button_hoodengine_off;
+    engine::ObjectRef button_goldrims_on;
+    engine::ObjectRef button_goldrims_off;
+    engine::ObjectRef button_bumpers_on;
+    engine::ObjectRef button_bumpers_off;
+    engine::ObjectRef button_goldrims_Hummer_on;
+    engine::ObjectRef button_goldrims_Hummer_off;
+    engine::ObjectRef button_stripes_on;
+    engine::ObjectRef button_stripes_off;
+    engine::ObjectRef button_goldrims_Shelby_on;
+    engine::ObjectRef button_goldrims_Shelby_off;
+    engine::ObjectRef button_CornHarv_roof_on;
+    engine::ObjectRef button_CornHarv_roof_off;
+    engine::ObjectRef button_CornHarv_header_on;
+    engine::ObjectRef button_CornHarv_header_off;
+    engine::ObjectRef button_blackrims_on;
+    engine::ObjectRef button_blackrims_off;
+    engine::ObjectRef button_Backhoe_roof_on;
+    engine::ObjectRef button_Backhoe_roof_off;
+    engine::ObjectRef button_Backhoe_blackrims_on;
+    engine::ObjectRef button_Backhoe_blackrims_off;
+    engine::ObjectRef button_goldrims_Pickup_on;
+    engine::ObjectRef button_goldrims_Pickup_off;
+    engine::ObjectRef button_Modern_roof_on;
+    engine::ObjectRef button_Modern_roof_off;
+    engine::ObjectRef button_goldrims_Modern_on;
+    engine::ObjectRef button_goldrims_Modern_off;
+    engine::ObjectRef button_goldrims_Cabrio_on;
+    engine::ObjectRef button_goldrims_Cabrio_off;
+    engine::ObjectRef button_Class_roof_on;
+    engine::ObjectRef button_Class_roof_off;
+    engine::ObjectRef button_Class_header_on;
+    engine::ObjectRef button_Class_header_off;
+    engine::ObjectRef button_Class_blackrims_on;
+    engine::ObjectRef button_Class_blackrims_off;
+    engine::ObjectRef button_power_engine_Hummer_on;
+    engine::ObjectRef button_power_engine_Hummer_off;
+    engine::ObjectRef button_power_engine_Shelby_on;
+    engine::ObjectRef button_power_engine_Shelby_off;
+    engine::ObjectRef button_flames_off;
+    engine::ObjectRef button_flames_on;
+    engine::ObjectRef button_whiteStripes_off;
+    engine::ObjectRef button_whiteStripes_on;
+    engine::ObjectRef buttons_custom_Dodge;
+    engine::ObjectRef buttons_custom_Hummer;
+    engine::ObjectRef buttons_custom_Shelby;
+    engine::ObjectRef buttons_custom_CornHarv;
+    engine::ObjectRef buttons_custom_Backhoe;
+    engine::ObjectRef buttons_custom_Pickup;
+    engine::ObjectRef buttons_custom_Modern;
+    engine::ObjectRef buttons_custom_Cabrio;
+    engine::ObjectRef buttons_custom_Class;
+    void Open_Customization_Panel();
+    void Customization_Button_Selector_Unlocked();
+    // The selector of a vehicle index: each part pair shows the button of
+    // its stored state.
+    void CustomizationSelector(int vehicle);
+    // A part button: the pair shows the new state, the plop, the key of the
+    // new state stored and its twin deleted, then the setter.
+    void PartHandler(int setting, bool on);
+    void ColourHandler(customisation::Colour colour);
+    void Bizon_Roof_On() { PartHandler(0, true); }
+    void Bizon_Roof_Off() { PartHandler(0, false); }
+    void Bizon_Header_On() { PartHandler(1, true); }
+    void Bizon_Header_Off() { PartHandler(1, false); }
+    void Bizon_BlackRims_On() { PartHandler(2, true); }
+    void Bizon_BlackRims_Off() { PartHandler(2, false); }
+    void Ursus_Roof_On() { PartHandler(3, true); }
+    void Ursus_Roof_Off() { PartHandler(3, false); }
+    void Ursus_BlackRims_On() { PartHandler(4, true); }
+    void Ursus_BlackRims_Off() { PartHandler(4, false); }
+    void JD_Roof_On() { PartHandler(5, true); }
+    void JD_Roof_Off() { PartHandler(5, false); }
+    void GoldRims_JD_On() { PartHandler(6, true); }
+    void GoldRims_JD_Off() { PartHandler(6, false); }
+    void CornHarv_Roof_On() { PartHandler(7, true); }
+    void CornHarv_Roof_Off() { PartHandler(7, false); }
+    void CornHarv_Header_On() { PartHandler(8, true); }
+    void CornHarv_Header_Off() { PartHandler(8, false); }
+    void CornHarv_BlackRims_On() { PartHandler(9, true); }
+    void CornHarv_BlackRims_Off() { PartHandler(9, false); }
+    void Backhoe_Roof_On() { PartHandler(10, true); }
+    void Backhoe_Roof_Off() { PartHandler(10, false); }
+    void Backhoe_BlackRims_On() { PartHandler(11, true); }
+    void Backhoe_BlackRims_Off() { PartHandler(11, false); }
+    void GoldRims_Pickup_On() { PartHandler(12, true); }
+    void GoldRims_Pickup_Off() { PartHandler(12, false); }
+    void Modern_Roof_On() { PartHandler(13, true); }
+    void Modern_Roof_Off() { PartHandler(13, false); }
+    void GoldRims_Modern_On() { PartHandler(14, true); }
+    void GoldRims_Modern_Off() { PartHandler(14, false); }
+    void GoldRims_Cabrio_On() { PartHandler(15, true); }
+    void GoldRims_Cabrio_Off() { PartHandler(15, false); }
+    void Class_Roof_On() { PartHandler(16, true); }
+    void Class_Roof_Off() { PartHandler(16, false); }
+    void Class_Header_On() { PartHandler(17, true); }
+    void Class_Header_Off() { PartHandler(17, false); }
+    void Class_BlackRims_On() { PartHandler(18, true); }
+    void Class_BlackRims_Off() { PartHandler(18, false); }
+    void Color_Green() { ColourHandler(customisation::Colour::Green); }
+    void Color_Red() { ColourHandler(customisation::Colour::Red); }
+    void Color_Yellow() { ColourHandler(customisation::Colour::Yellow); }
+    void Color_Pink() { ColourHandler(customisation::Colour::Pink); }
+    void Color_Dark() { ColourHandler(customisation::Colour::Dark); }
+    void Color_DarkBlue() { ColourHandler(customisation::Colour::DarkBlue); }
+    void Color_LightBlue() { ColourHandler(customisation::Colour::LightBlue); }
+    void Color_White() { ColourHandler(customisation::Colour::White); }
+    void Color_Original() { ColourHandler(customisation::Colour::Original); }
+    void Customization_Button_Selector_Dodge() { CustomizationSelector(1); }
+    void Customization_Button_Selector_Hummer() { CustomizationSelector(0); }
+    void Customization_Button_Selector_Shelby() { CustomizationSelector(5); }
+    void Customization_Button_Selector_CornHarv() { CustomizationSelector(3); }
+    void Customization_Button_Selector_Backhoe() { CustomizationSelector(4); }
+    void Customization_Button_Selector_Pickup() { CustomizationSelector(2); }
+    void Customization_Button_Selector_Modern() { CustomizationSelector(6); }
+    void Customization_Button_Selector_Cabrio() { CustomizationSelector(7); }
+    void Customization_Button_Selector_Class() { CustomizationSelector(8); }
+
+    // ---- Skin panel, skin videos and the skins offer (GarageSkins.cpp)
+    engine::ObjectRef cameraDefault;
+    engine::ObjectRef cameraSkins;
+    engine::ObjectRef rvAvailableIco;
+    engine::ObjectRef rvNotAvailableIco;
+    engine::ObjectRef skins_offer_Panel;
+    engine::ObjectRef skins_offer_RV_button;
+    engine::Ref<engine::Component> _rotateCar;
+    engine::Ref<engine::Component> _rotateSkins;
+    static constexpr const char* kPlacementUnlockSkin = "Rewarded_Unlock_Skin";
+    static constexpr const char* kPlacementUnlockTrialSkins = "Rewarded_Unlock_Trial_Skins";
+    static constexpr float kSkinsPopupDelaySeconds = 2.0f;
+    static constexpr float kSkinsOfferButtonDelaySeconds = 1.0f;
+    static constexpr int kSkinsOfferMaxDismissals = 3;
+    // Per process: the offer's video was completed (every skin available) /
+    // the offer was dismissed (not shown again).
+    static inline bool& skins_unlocked_by_offer = customisation::skinsUnlockedByOffer;
+    static inline bool skins_offer_dismissed = false;
+    void Open_Skins_Panel();
+    void Exit_Skins_SelectButton_Panel();
+    void ShowRewardedAd_Skin();
+    // Paid for a granted skin video: the Rocker, Doctor and Pimp unlocks.
+    void WatchedAd_Skins();
+    void WatchedAd_Skins_Doctor();
+    void WatchedAd_Skins_Pimp();
+    // The reward router's entry for a granted video while the skin panel is
+    // on top: pays the skin the video was started for, only for a skin
+    // video, once.
+    void PaySkinReward(const std::string& placement);
+    void Check_Offer_Conditions();
+    void Open_Skins_Offer_Panel();
+    void Watch_Video_SkinsOffer_Button();
+    // Paid for the granted offer video.
+    void Watch_Video_SkinsOffer_Completed();
+    void Exit_Skins_Offer_Panel_Dismissed();
+    void Exit_Skins_Offer_Panel();
+    engine::Task WaitBeforeSkinsPopup();
+    engine::Task WaitBeforeButtonRV();
+    static void ResetSkinsProcessState();
+    static void DescribeLooks(engine::Fields<garage>& f);
 
 private:
     engine::TaskRef priceFlashTask_;
