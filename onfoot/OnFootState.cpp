@@ -1,9 +1,14 @@
 #include "onfoot/OnFootState.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <variant>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
 #include "engine/physics/Collider.h"
 #include "onfoot/OnFootAnalytics.h"
 #include "onfoot/VehicleEnterExit.h"
@@ -40,7 +45,7 @@ void OnFootState::OnSceneLoaded(engine::Engine& engine, const engine::SceneInfo&
     const bool mainMap = scene.name == MainMapSceneName;
     enabled_ = mainMap && settings.HasKey(FlagKey);
     offerEnabled_ = enabled_ && settings.HasKey(OfferFlagKey);
-    offerRvCap_ = offerEnabled_ ? settings.GetInt(OfferCapKey, 1) : 0;
+    offerRvCap_ = offerEnabled_ ? ReadOfferCap(settings) : 0;
     walkSpeed_ = enabled_ ? ReadWalkSpeed(settings) : DefaultWalkSpeed;
     if (mainMap) {
         OnFootAnalytics::SetWalkEnabled(enabled_);
@@ -64,7 +69,32 @@ float OnFootState::ClampWalkSpeed(float speed) {
 }
 
 float OnFootState::ReadWalkSpeed(const engine::Settings& settings) {
-    return ClampWalkSpeed(settings.GetFloat(WalkSpeedKey, DefaultWalkSpeed));
+    const std::optional<engine::SettingValue> stored = settings.Get(WalkSpeedKey);
+    if (!stored) {
+        return DefaultWalkSpeed;
+    }
+    const float* speed = std::get_if<float>(&*stored);
+    if (speed == nullptr || !std::isfinite(*speed) || *speed <= 0) {
+        engine::Log::Warning(std::string("OnFoot: ") + WalkSpeedKey + " " +
+                             engine::SettingValueToText(*stored) +
+                             " is not a walking speed; he walks at 6");
+        return DefaultWalkSpeed;
+    }
+    return ClampWalkSpeed(*speed);
+}
+
+int OnFootState::ReadOfferCap(const engine::Settings& settings) {
+    const std::optional<engine::SettingValue> stored = settings.Get(OfferCapKey);
+    if (!stored) {
+        return 1;
+    }
+    if (const std::int32_t* cap = std::get_if<std::int32_t>(&*stored)) {
+        return *cap;
+    }
+    engine::Log::Warning(std::string("OnFoot: ") + OfferCapKey + " " +
+                         engine::SettingValueToText(*stored) +
+                         " is not a whole number; the offer may open 1 popup");
+    return 1;
 }
 
 bool OnFootState::IsFarmer(const engine::GameObject* object) {

@@ -75,7 +75,12 @@ public:
     // The speed rule: not a number, infinite or at most 0 gives 6; any
     // other value is kept within 5..8.
     static float ClampWalkSpeed(float speed);
+    // A stored value that is no usable speed (not a float, not a number,
+    // infinite, at most 0) is logged as a warning and gives 6.
     static float ReadWalkSpeed(const engine::Settings& settings);
+    // The offer's popup cap, 1 when absent; a value that is not a whole
+    // number is logged as a warning and gives 1.
+    static int ReadOfferCap(const engine::Settings& settings);
 
     // ---- The on-foot module's side
     static void SetWalking(bool walking) { walking_ = walking; }

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <variant>
 
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "onfoot/OnFootAnalytics.h"
 #include "onfoot/OnFootState.h"
@@ -32,6 +34,16 @@ struct AnalyticsReady {
     explicit AnalyticsReady(bool ready) { firebase_init_kvt::SetAnalyticsReady(ready); }
     ~AnalyticsReady() { firebase_init_kvt::SetAnalyticsReady(false); }
 };
+
+void Store(engine::Settings& s, const char* key, const std::string& v) {
+    s.SetString(key, v);
+}
+void Store(engine::Settings& s, const char* key, std::int32_t v) {
+    s.SetInt(key, v);
+}
+void Store(engine::Settings& s, const char* key, float v) {
+    s.SetFloat(key, v);
+}
 
 engine::SceneInfo Scene(const char* name) {
     engine::SceneInfo s;
@@ -231,10 +243,36 @@ TEST(OnFootState, SpeedRuleAndScale) {
         EXPECT_FLOAT_EQ(OnFootState::WalkSpeed(), r.speed);
         EXPECT_FLOAT_EQ(OnFootState::SpeedScale(), r.scale);
     }
-    // A speed stored as text (a broken mirror) reads as the default.
-    e->settings().SetString(OnFootState::WalkSpeedKey, "fast");
+    // Malformed values (a broken mirror) read as the default, with a warning.
+    for (const engine::SettingValue& bad : {engine::SettingValue(std::string("fast")),
+                                            engine::SettingValue(7), engine::SettingValue(nan)}) {
+        engine::LogCapture log;
+        e->settings().DeleteKey(OnFootState::WalkSpeedKey);
+        std::visit([&](const auto& v) { Store(e->settings(), OnFootState::WalkSpeedKey, v); }, bad);
+        OnFootState::OnSceneLoaded(*e, Scene("A_MainMap"), SceneLoadMode::Single);
+        EXPECT_FLOAT_EQ(OnFootState::WalkSpeed(), 6);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "OnFoot: RCONF_WALK_SPEED"))
+            << engine::SettingValueToText(bad);
+    }
+    {
+        engine::LogCapture log;
+        e->settings().SetFloat(OnFootState::WalkSpeedKey, 9.5f);
+        OnFootState::OnSceneLoaded(*e, Scene("A_MainMap"), SceneLoadMode::Single);
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 0u) << "a clamp is no fault";
+    }
+    // The offer's cap: text gives 1 with a warning; a negative cap is kept
+    // (no popup at all).
+    e->settings().SetString(OnFootState::OfferFlagKey, "rcwoffer");
+    {
+        engine::LogCapture log;
+        e->settings().SetString(OnFootState::OfferCapKey, "many");
+        OnFootState::OnSceneLoaded(*e, Scene("A_MainMap"), SceneLoadMode::Single);
+        EXPECT_EQ(OnFootState::OfferRvCap(), 1);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "OnFoot: RCONF_WALK_OFFER_RV_CAP"));
+    }
+    e->settings().SetInt(OnFootState::OfferCapKey, -2);
     OnFootState::OnSceneLoaded(*e, Scene("A_MainMap"), SceneLoadMode::Single);
-    EXPECT_FLOAT_EQ(OnFootState::WalkSpeed(), 6);
+    EXPECT_EQ(OnFootState::OfferRvCap(), -2);
     OnFootState::OnSceneLoaded(*e, Scene("Garage"), SceneLoadMode::Single);
 }
 
