@@ -43,6 +43,7 @@ bool VehicleProximity::SupportsClosestPoint(const engine::Collider& collider) {
     case engine::ColliderShape::Box:
     case engine::ColliderShape::Sphere:
     case engine::ColliderShape::Capsule:
+    case engine::ColliderShape::ConvexMesh: // convex hulls: exact
         return true;
     case engine::ColliderShape::Mesh:
         return false; // triangle meshes: the nearest point of their bounds
