@@ -7,6 +7,7 @@
 #include "engine/ui/UiSnapshot.h"
 #include "garage/MenuSetup.h"
 #include "navigation/Navigation.h"
+#include "road/Road.h"
 #include "services/ServiceComponents.h"
 #include "services/Services.h"
 #include "vehicles/Vehicles.h"
@@ -22,9 +23,11 @@ void RegisterGame() {
     services::RegisterComponents();
     garage_menu::RegisterComponents();
     vehicles::RegisterComponents();
+    road::RegisterComponents();
     AddStateProvider("vehicle", &vehicles::WriteState);
     AddStateProvider("garage", &garage_menu::WriteState);
     AddStateProvider("services", &services::WriteServicesState);
+    AddStateProvider("roadWorld", &road::WriteState);
 }
 
 } // namespace app
