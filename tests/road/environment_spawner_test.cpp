@@ -88,12 +88,16 @@ TEST(EnvironmentSpawnerSpacing, NeedsBothSidesAndTenUnitsBeyondBoth) {
     spawn(1);
     EXPECT_EQ(rig.Copies().size(), 1u);
 
-    rig.hub->playerX = -10.5f;
-    spawn(0); // side 2's candidate is still the one of the last spawn
-    EXPECT_EQ(rig.Copies().size(), 1u);
-    spawn(1);
+    rig.hub->playerX = -10.5f; // both sides were picked at -9.5: one more passes
+    spawn(0);
     EXPECT_EQ(rig.Copies().size(), 2u);
     EXPECT_NEAR(s.smallestSpawnGap(), 10.5f, kEps);
+
+    rig.hub->playerX = -25.0f;
+    spawn(0); // side 2 not picked since the last spawn
+    EXPECT_EQ(rig.Copies().size(), 2u);
+    spawn(1);
+    EXPECT_EQ(rig.Copies().size(), 3u);
 }
 
 TEST(EnvironmentSpawnerSpacing, ResetAtTheShiftLetsSpawningGoOnAfterEveryShift) {
@@ -393,13 +397,15 @@ TEST(EnvironmentSpawnerShortLists, DrawsStayWithinTheLists) {
 TEST(EnvironmentSpawnerBarrier, ASegmentFarBehindHasExactlyOneSuccessorAhead) {
     Rig rig;
     rig.Activate();
-    engine::GameObject& segment = rig.engine->Instantiate(*rig.spawner->barieraPrawa.get(),
-                                                          Vec3(0, 0.26f, 6.5f), engine::Quat());
+    const engine::ObjectId segment = rig.engine
+                                         ->Instantiate(*rig.spawner->barieraPrawa.get(),
+                                                       Vec3(0, 0.26f, 6.5f), engine::Quat())
+                                         .id();
     rig.hub->playerX = -245.1f;
     for (int i = 0; i < 5; ++i) {
         rig.engine->Frame(0.02f);
     }
-    EXPECT_FALSE(rig.engine->Get(segment.id()));
+    EXPECT_FALSE(rig.engine->Get(segment));
     const auto copies = rig.Copies("barieraPrawa");
     ASSERT_EQ(copies.size(), 1u);
     const Vec3 p = copies[0]->transform().position();

@@ -98,11 +98,11 @@ TEST_P(UpkeepTest, RemovedBeyondTheLimits) {
     road_test::Rig rig;
     rig.hub->playerX = -1000.0f;
     rig.hub->crashed = c.crashed;
-    engine::GameObject& b = rig.engine->Instantiate(*rig.spawner->objects[0].get(),
-                                                    Vec3(-1000 + c.offset, 0, 19), engine::Quat());
+    const engine::ObjectId b = rig.engine->Instantiate(*rig.spawner->objects[0].get(),
+                                                    Vec3(-1000 + c.offset, 0, 19), engine::Quat()).id();
     rig.engine->Frame(0.02f);
     rig.engine->Frame(0.02f);
-    EXPECT_EQ(rig.engine->Get(b.id()) == nullptr, c.removed);
+    EXPECT_EQ(rig.engine->Get(b) == nullptr, c.removed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, UpkeepTest,
@@ -117,24 +117,24 @@ INSTANTIATE_TEST_SUITE_P(Limits, UpkeepTest,
 TEST(Upkeep, AKeptBuildingGoesOnceTheCrashIsOver) {
     road_test::Rig rig;
     rig.hub->crashed = true;
-    engine::GameObject& b =
-        rig.engine->Instantiate(*rig.spawner->objects[0].get(), Vec3(30, 0, 19), engine::Quat());
+    const engine::ObjectId b =
+        rig.engine->Instantiate(*rig.spawner->objects[0].get(), Vec3(30, 0, 19), engine::Quat()).id();
     rig.engine->Frame(0.02f);
     rig.engine->Frame(0.02f);
-    ASSERT_NE(rig.engine->Get(b.id()), nullptr);
+    ASSERT_NE(rig.engine->Get(b), nullptr);
     rig.hub->crashed = false;
     rig.engine->Frame(0.02f);
-    EXPECT_EQ(rig.engine->Get(b.id()), nullptr);
+    EXPECT_EQ(rig.engine->Get(b), nullptr);
 }
 
 TEST(Upkeep, WithoutAVehicleNothingIsRemoved) {
     road_test::Rig rig;
     rig.hub->playerX.reset();
-    engine::GameObject& b =
-        rig.engine->Instantiate(*rig.spawner->objects[0].get(), Vec3(500, 0, 19), engine::Quat());
+    const engine::ObjectId b =
+        rig.engine->Instantiate(*rig.spawner->objects[0].get(), Vec3(500, 0, 19), engine::Quat()).id();
     rig.engine->Frame(0.02f);
     rig.engine->Frame(0.02f);
-    EXPECT_NE(rig.engine->Get(b.id()), nullptr);
+    EXPECT_NE(rig.engine->Get(b), nullptr);
 }
 
 // ---- The pickup's load

@@ -7,7 +7,10 @@
 
 #include "RoadRig.h"
 #include "engine/Log.h"
+#include "engine/audio/Audio.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/UiSnapshot.h"
 #include "vehicles/Vehicles.h"
 
 namespace {
@@ -124,7 +127,10 @@ TEST(RoadSceneData, ABridgeMayBeLeftOut) {
 class RoadSceneFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::ui::RegisterUiComponents();
         engine::RegisterPhysicsComponents();
+        engine::RegisterAudioComponents();
+        engine::RegisterGraphicsComponents();
         vehicles::RegisterComponents();
         road::RegisterComponents();
     }
