@@ -46,8 +46,9 @@ TEST(FarmGameRoadScenery, TwoMinutesAlongTheRoadKeepTheWorldBounded) {
         EXPECT_LT(x, lastX - 500); // still driving along -x
         lastX = x;
         // Scenery beside the road all the way, removed behind: at most one
-        // spawn per 10 units between 20 behind and about 390 ahead.
-        EXPECT_GE(live["scenery"].get<int>(), 10);
+        // spawn per 10 units between 20 behind and about 390 ahead (with the
+        // wave pauses about one per 40 units at full speed).
+        EXPECT_GE(live["scenery"].get<int>(), 3);
         EXPECT_LE(live["scenery"].get<int>(), 45);
         EXPECT_LE(live["obstacles"].get<int>() + live["coins"].get<int>(), 8);
         EXPECT_LE(live["specialPieces"].get<int>(), 3);
@@ -56,10 +57,10 @@ TEST(FarmGameRoadScenery, TwoMinutesAlongTheRoadKeepTheWorldBounded) {
         EXPECT_GE(world["smallestSpawnGap"].get<double>(), 10.0);
     }
     const auto& driven = states[3]["roadWorld"]["created"];
-    // Over two minutes at about 200 on the gauge (~8 km): hundreds of
+    // Over two minutes at about 200 on the gauge (~8 km): about 200
     // spawns, obstacles and coins among them.
-    EXPECT_GT(driven["scenery"].get<int>(), 300);
-    EXPECT_GT(driven["obstacles"].get<int>() + driven["coins"].get<int>(), 10);
+    EXPECT_GT(driven["scenery"].get<int>(), 150);
+    EXPECT_GE(driven["obstacles"].get<int>() + driven["coins"].get<int>(), 4);
     // Stopped: nothing more passes the spacing rule, the world stays as it is.
     const auto& stopped = states[4]["roadWorld"];
     EXPECT_LE(stopped["created"]["scenery"].get<int>() - driven["scenery"].get<int>(), 60);

@@ -153,6 +153,8 @@ struct Load {
         engine->settings().SetInt("selectedCar", car);
         chicks = &Group("Chicks", 8);
         pigs = &Group("Pigs", 4);
+        chicksId = chicks->id();
+        pigsId = pigs->id();
         engine::GameObject& holder = engine->CreateObject("Load");
         holder.SetActive(false);
         release = &holder.AddComponent<animalsRelease>();
@@ -173,8 +175,11 @@ struct Load {
     }
 
     bool Alive(const engine::GameObject* o) const {
-        return engine->Get(o->id()) != nullptr;
+        const engine::ObjectId id = o == chicks ? chicksId : pigsId;
+        return engine->Get(id) != nullptr;
     }
+    engine::ObjectId chicksId;
+    engine::ObjectId pigsId;
 
     void Lose(int n) {
         for (int i = 0; i < n; ++i) {
