@@ -8,6 +8,7 @@
 #include "engine/ui/UiSnapshot.h"
 #include "garage/MenuSetup.h"
 #include "navigation/Navigation.h"
+#include "road/Road.h"
 #include "services/ServiceComponents.h"
 #include "onfoot/OnFoot.h"
 #include "services/Services.h"
@@ -24,12 +25,14 @@ void RegisterGame() {
     services::RegisterComponents();
     garage_menu::RegisterComponents();
     vehicles::RegisterComponents();
+    road::RegisterComponents();
     AddStateProvider("vehicle", &vehicles::WriteState);
     AddStateProvider("garage", &garage_menu::WriteState);
     AddStateProvider("services", &services::WriteServicesState);
     onfoot::RegisterComponents();
     AddStateProvider("onFoot", &onfoot::WriteState);
     AddStateProvider("looks", &customisation::WriteState);
+    AddStateProvider("roadWorld", &road::WriteState);
 }
 
 } // namespace app

@@ -1,0 +1,51 @@
+#include "road/Road.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "road/EnvironmentSpawner.h"
+#include "road/RoadHubStandIn.h"
+#include "road/animalDestroy.h"
+#include "road/animalsRelease.h"
+#include "road/coinScript.h"
+#include "road/destroyBuildings.h"
+#include "road/moveBariera.h"
+
+namespace road {
+
+void RegisterComponents() {
+    engine::RegisterComponent<EnvironmentSpawner>();
+    engine::RegisterComponent<destroyBuildings>();
+    engine::RegisterComponent<moveBariera>();
+    engine::RegisterComponent<coinScript>();
+    engine::RegisterComponent<animalsRelease>();
+    engine::RegisterComponent<animalDestroy>();
+    engine::RegisterComponent<RoadHubStandIn>();
+}
+
+namespace {
+nlohmann::json CountsJson(const EnvironmentSpawner::Counts& c) {
+    return {{"scenery", c.scenery},
+            {"obstacles", c.obstacles},
+            {"coins", c.coins},
+            {"specialPieces", c.specialPieces},
+            {"barriers", c.barriers}};
+}
+} // namespace
+
+void WriteState(engine::Engine& /*engine*/, nlohmann::json& state) {
+    EnvironmentSpawner* spawner = EnvironmentSpawner::Instance.get();
+    if (spawner == nullptr) {
+        return;
+    }
+    nlohmann::json j;
+    j["liveObjects"] = CountsJson(spawner->LiveCounts());
+    j["created"] = CountsJson(spawner->created());
+    j["smallestSpawnGap"] = std::round(static_cast<double>(spawner->smallestSpawnGap()) * 100) / 100;
+    if (const auto* standIn = dynamic_cast<const RoadHubStandIn*>(RoadHubs::spawnerHub.get())) {
+        j["coinsPaid"] = standIn->coinsPaid;
+    }
+    state["roadWorld"] = std::move(j);
+}
+
+} // namespace road

@@ -1,0 +1,28 @@
+#include "road/coinScript.h"
+
+#include "engine/Engine.h"
+#include "engine/physics/Rigidbody.h"
+#include "road/RoadSpawnerHub.h"
+
+void coinScript::Update() {
+    transform().Rotate(engine::Vec3(0, kSpinDegreesPerSecond * engine::Time::deltaTime(), 0), true);
+}
+
+bool coinScript::IsPlayerVehicle(const engine::Collider& collider) {
+    if (collider.gameObject().CompareTag("bike")) {
+        return true;
+    }
+    const engine::Rigidbody* body = collider.attachedRigidbody();
+    return body != nullptr && body->gameObject().CompareTag("bike");
+}
+
+void coinScript::OnTriggerEnter(engine::Collider& other) {
+    if (doOnce || !IsPlayerVehicle(other)) {
+        return;
+    }
+    doOnce = true;
+    if (RoadSpawnerHub* hub = RoadHubs::spawnerHub.get()) {
+        hub->AddPoints_Coins();
+    }
+    engine::Destroy(&gameObject());
+}
