@@ -7,6 +7,7 @@
 #include "engine/ui/UiSnapshot.h"
 #include "garage/MenuSetup.h"
 #include "navigation/Navigation.h"
+#include "road/RoadSetup.h"
 #include "services/Services.h"
 #include "vehicles/Vehicles.h"
 
@@ -21,8 +22,10 @@ void RegisterGame() {
     services::RegisterComponents();
     garage_menu::RegisterComponents();
     vehicles::RegisterComponents();
+    road::RegisterComponents();
     AddStateProvider("vehicle", &vehicles::WriteState);
     AddStateProvider("garage", &garage_menu::WriteState);
+    AddStateProvider("road", &road::WriteState);
 }
 
 } // namespace app

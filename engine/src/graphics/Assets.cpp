@@ -449,4 +449,16 @@ void Material::SetMainTexture(Texture texture) {
     data_->mainTexture = std::move(texture);
 }
 
+Vec2 Material::mainTextureOffset() const {
+    return data_ ? data_->mainTextureOffset : Vec2{0, 0};
+}
+
+void Material::SetMainTextureOffset(Vec2 offset) {
+    if (!data_) {
+        Log::Warning("Material: a texture offset written to a null material is ignored");
+        return;
+    }
+    data_->mainTextureOffset = offset;
+}
+
 } // namespace engine

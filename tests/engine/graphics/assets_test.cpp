@@ -178,3 +178,18 @@ TEST_F(AssetsTest, AnAssetFieldOfTheWrongTypeBreaksTheScene) {
 }
 
 } // namespace
+
+TEST_F(AssetsTest, TextureOffsetIsSharedByTheMaterialsReferencesAndNotByItsInstances) {
+    Material ground = Material::Find("wood");
+    EXPECT_EQ(ground.mainTextureOffset(), Vec2(0, 0)) << "a material starts unshifted";
+    ground.SetMainTextureOffset(Vec2(0.25f, 0.5f));
+    EXPECT_EQ(Material::Find("wood").mainTextureOffset(), Vec2(0.25f, 0.5f))
+        << "every reference sees the shared material's offset";
+    Material copy = Material::Instantiate(ground);
+    copy.SetMainTextureOffset(Vec2(0.75f, 0));
+    EXPECT_EQ(ground.mainTextureOffset(), Vec2(0.25f, 0.5f)) << "an instance has its own offset";
+    Material none;
+    none.SetMainTextureOffset(Vec2(1, 1));
+    EXPECT_EQ(none.mainTextureOffset(), Vec2(0, 0));
+    EXPECT_TRUE(log->Contains("texture offset written to a null material")) << log->Dump();
+}

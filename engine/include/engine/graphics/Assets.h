@@ -109,6 +109,7 @@ struct MaterialData {
     std::string name;
     Color color{1, 1, 1, 1};
     Texture mainTexture;
+    Vec2 mainTextureOffset{0, 0};
     bool instance = false; // made by Instantiate (or a renderer), not from the table
 };
 
@@ -133,6 +134,10 @@ public:
     void SetColor(Color color);
     Texture mainTexture() const;
     void SetMainTexture(Texture texture);
+    // Where the main texture starts on the surface, in texture widths
+    // (a scrolling ground slides it); (0, 0) for a null material.
+    Vec2 mainTextureOffset() const;
+    void SetMainTextureOffset(Vec2 offset);
 
     // The same material (not only the same name).
     bool operator==(const Material& o) const { return data_ == o.data_; }
