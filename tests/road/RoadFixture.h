@@ -40,6 +40,8 @@ public:
             s->SetEnabled(false);
         }
         speed_ = speed;
+        ScrollTexture::bikeSpeedScroll = speed;
+        ScrollTexture::bikeSpeedScrollScore = speed > ScrollTexture::kScoreSpeedThreshold ? speed : 0.0f;
     }
     // Frames of `dt` game seconds at the held speed, for `seconds`.
     void Drive(double seconds, float dt) {
