@@ -320,6 +320,9 @@ void Manager::StartRace() {
         // Until the first-play dialog is closed.
         SetActive(gameUI, false);
     }
+    road_ui::SetText(bestDistanceText,
+                     "BEST: " + engine::text::FormatFixed(prefs.GetFloat("bestDistance", 0), 2) +
+                         " KM");
     SetActive(countDownText, false);
     SetActive(demolishionScore, false);
     SetActive(gameOverDemolishionPanel, false);
