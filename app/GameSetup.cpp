@@ -8,6 +8,7 @@
 #include "garage/MenuSetup.h"
 #include "navigation/Navigation.h"
 #include "road/RoadSetup.h"
+#include "services/ServiceComponents.h"
 #include "services/Services.h"
 #include "vehicles/Vehicles.h"
 
@@ -26,6 +27,7 @@ void RegisterGame() {
     AddStateProvider("vehicle", &vehicles::WriteState);
     AddStateProvider("garage", &garage_menu::WriteState);
     AddStateProvider("road", &road::WriteState);
+    AddStateProvider("services", &services::WriteServicesState);
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "Harness.h"
 
+#include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <ostream>
@@ -7,11 +8,14 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/platform/Device.h"
+#include "engine/time/TimeSpan.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSnapshot.h"
+#include "engine/text/JsonText.h"
 
 namespace app {
 
@@ -23,6 +27,27 @@ struct Provider {
 std::vector<Provider>& Providers() {
     static std::vector<Provider> p;
     return p;
+}
+
+// The line after its first word, without the spaces around it: the name of
+// `tap NAME` and the like, which may itself hold spaces.
+std::string AfterFirstWord(const std::string& line) {
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t i = 0;
+    while (i < line.size() && isSpace(line[i])) {
+        ++i;
+    }
+    while (i < line.size() && !isSpace(line[i])) {
+        ++i;
+    }
+    while (i < line.size() && isSpace(line[i])) {
+        ++i;
+    }
+    std::size_t end = line.size();
+    while (end > i && isSpace(line[end - 1])) {
+        --end;
+    }
+    return line.substr(i, end - i);
 }
 
 std::vector<std::string> Split(const std::string& line) {
@@ -90,6 +115,22 @@ void AddStateProvider(std::string name, std::function<void(engine::Engine&, nloh
 Harness::Harness(engine::Engine& engine, std::ostream& out, std::ostream& err)
     : engine_(engine), out_(out), err_(err) {}
 
+void Harness::ShiftClock(double seconds) {
+    if (!clock_) {
+        clock_ = std::make_unique<engine::ShiftedClock>(engine::WallClock::Current());
+        installedClock_.emplace(*clock_);
+    }
+    const auto ticks = static_cast<std::int64_t>(
+        std::llround(seconds * static_cast<double>(engine::kTicksPerSecond)));
+    clock_->SetShift(engine::TimeSpan::FromTicks(clock_->shift().Ticks() + ticks));
+}
+
+double Harness::clockShiftSeconds() const {
+    return clock_ ? static_cast<double>(clock_->shift().Ticks()) /
+                        static_cast<double>(engine::kTicksPerSecond)
+                  : 0.0;
+}
+
 void Harness::Error(const std::string& message) {
     ++errors_;
     err_ << "error: " << message << std::endl;
@@ -104,6 +145,10 @@ nlohmann::json Harness::State() const {
     j["time"] = std::round(t.time * 1000.0) / 1000.0;
     j["realTime"] = std::round(t.realTime * 1000.0) / 1000.0;
     j["timeScale"] = t.timeScale;
+    const engine::Device& device = engine::Device::Of(engine_);
+    j["paused"] = device.paused();
+    j["reachability"] = engine::ReachabilityName(device.reachability());
+    j["wallClockShift"] = clockShiftSeconds();
     for (const auto& p : Providers()) {
         engine::Guard("state " + p.name, [&] { p.fn(engine_, j); });
     }
@@ -116,13 +161,13 @@ void Harness::PrintUiIfChanged() {
         return;
     }
     printedUi_ = true;
-    lastUi_ = ui;
     out_ << "--- " << engine_.activeScene().name << " (frame " << engine_.time().frameCount
          << ") ---\n";
     for (const auto& line : ui) {
         out_ << "  " << line << "\n";
     }
     out_.flush();
+    lastUi_ = std::move(ui);
 }
 
 bool Harness::Execute(const std::string& rawLine) {
@@ -163,10 +208,7 @@ bool Harness::Execute(const std::string& rawLine) {
             Error("usage: " + cmd + " NAME");
             return true;
         }
-        std::string name = line.substr(line.find(w[1]));
-        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) {
-            name.pop_back();
-        }
+        const std::string name = AfterFirstWord(line);
         engine::ui::Button* b = engine::ui::FindButton(engine_, name);
         if (b == nullptr && cmd == "tap") {
             if (engine::ui::Toggle* t = engine::ui::FindToggle(engine_, name)) {
@@ -301,11 +343,51 @@ bool Harness::Execute(const std::string& rawLine) {
              << std::endl;
         return true;
     }
+    if (cmd == "pause" || cmd == "resume") {
+        if (!needArgs(0, cmd == "pause" ? "pause" : "resume")) {
+            return true;
+        }
+        engine::Device& device = engine::Device::Of(engine_);
+        if (device.paused() == (cmd == "pause")) {
+            Error(cmd == "pause" ? "pause: the application is already paused"
+                                 : "resume: the application is not paused");
+            return true;
+        }
+        device.SetPaused(cmd == "pause");
+        return true;
+    }
+    if (cmd == "network") {
+        if (!needArgs(1, "network off|carrier|wifi")) {
+            return true;
+        }
+        const auto reachability = engine::ParseReachability(w[1]);
+        if (!reachability) {
+            Error("network: '" + w[1] + "' is not off, carrier or wifi");
+            return true;
+        }
+        engine::Device::Of(engine_).SetReachability(*reachability);
+        return true;
+    }
+    if (cmd == "clock") {
+        if (!needArgs(1, "clock +SECONDS|-SECONDS")) {
+            return true;
+        }
+        double s = 0;
+        // A century either way is as far as a device's date goes.
+        constexpr double kMaxShiftSeconds = 100.0 * 366 * 24 * 3600;
+        if ((w[1].front() != '+' && w[1].front() != '-') || !ParseNumber(w[1], s) ||
+            std::fabs(clockShiftSeconds() + s) > kMaxShiftSeconds) {
+            Error("clock: '" + w[1] + "' is not +SECONDS or -SECONDS (within a century)");
+            return true;
+        }
+        ShiftClock(s);
+        return true;
+    }
     if (cmd == "state") {
         if (!needArgs(0, "state")) {
             return true;
         }
-        out_ << State().dump() << std::endl;
+        out_ << engine::text::DumpJson(State()) << std::endl;
         return true;
     }
     Error("unknown command '" + cmd + "' (try --help)");

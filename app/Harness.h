@@ -12,14 +12,21 @@
 //   back                  the back key pressed and released
 //   tilt X Y Z            the device acceleration
 //   get KEY               the settings store's value of KEY, or "absent"
+//   pause / resume        the application goes to the background / comes back
+//   network off|carrier|wifi   the network reachability
+//   clock +SECONDS / clock -SECONDS   move the device's wall clock
 //   state                 one JSON line: scene, frame, time, timeScale, ...
 //   quit
 #include <functional>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/time/WallClock.h"
 
 namespace engine {
 class Engine;
@@ -36,10 +43,14 @@ public:
 
     // Carries out one command line. Returns false on `quit`.
     bool Execute(const std::string& line);
-    // Seconds of game frames still to run for the last `wait`.
-    double pendingWait() const { return waitLeft_; }
+    // True while the waits asked so far want another frame. A frame runs
+    // whole, so the last one of a wait may overshoot it; the overshoot is
+    // carried into the next wait, so a script's waits add up to the game
+    // time asked (within one frame), however short each is.
+    bool WantsFrame() const { return waitLeft_ > kWaitTolerance; }
     void ConsumeWait(double seconds) { waitLeft_ -= seconds; }
-    void ClearWait() { waitLeft_ = 0; }
+    // Seconds still to run (negative: already run ahead of the waits).
+    double waitLeft() const { return waitLeft_; }
 
     // Prints the visible UI when it differs from what was printed last.
     void PrintUiIfChanged();
@@ -48,7 +59,16 @@ public:
     int errors() const { return errors_; }
     void Error(const std::string& message);
 
+    // Moves the wall clock the game reads by `seconds` more (the device's
+    // owner setting its date); the harness's clock is installed on first use
+    // and the previous one put back when the harness ends.
+    void ShiftClock(double seconds);
+    double clockShiftSeconds() const;
+
 private:
+    // Rounding of the frame deltas is no reason for an extra frame.
+    static constexpr double kWaitTolerance = 1e-6;
+
     engine::Engine& engine_;
     std::ostream& out_;
     std::ostream& err_;
@@ -57,6 +77,8 @@ private:
     double waitLeft_ = 0;
     int errors_ = 0;
     bool pointerDown_ = false; // the harness's touch is down
+    std::unique_ptr<engine::ShiftedClock> clock_;
+    std::optional<engine::ScopedWallClock> installedClock_;
 };
 
 } // namespace app

@@ -36,18 +36,33 @@ usage: farm-game [--fast] [--script FILE] [--scene NAME] [--frames N]
   --data DIR      the game's data folder (else $FARM_GAME_DATA, else
                   $XDG_DATA_HOME/farm-game or ~/.local/share/farm-game)
   --seed N        seed of the random source
-  --device FILE   device profile (JSON): "systemMemoryMB", "reachability"
+  --device FILE   device profile (JSON): "systemMemoryMB", "screenWidth" and
+                  "screenHeight" (pixels), "reachability"
                   ("off", "carrier", "wifi"), "version", "platformPrefs"
                   (integers and strings by key), "platformPrefsReadable",
-                  and sections for the SDK stand-ins; defaults: 4096 MB,
-                  wifi, version 1.0.0, no platform preferences; the
+                  "clockOffsetSeconds" (the wall clock that far ahead, or
+                  behind when negative), and sections for the SDK stand-ins;
+                  defaults: 4096 MB,
+                  a 1920 x 1080 screen, wifi, version 1.0.0, no platform
+                  preferences, the true time; one of these fields of the
+                  wrong kind or out of range stops the run with status 2
+                  (a stand-in's section field is a warning); the consent
+                  form's end: "consent": {"form": "ask" | "consent" |
+                  "decline" | "noAds" (no choice made: ads may not be
+                  requested) | "fail" | "silent"}; the
                   remote configuration's fetch: "analytics": {"remoteConfig":
                   {"fetch": "complete" | "fail" | "throttled" | "pending" |
                   "cancel" | "silent" | "throw", "fetchDelaySeconds": 0.5,
-                  "fetchTimeoutSeconds": 30}}
+                  "fetchTimeoutSeconds": 30}}; the game service:
+                  "gameServices": {"signIn": "complete" | "fail" | "silent",
+                  "signInDelaySeconds": 0.5, "signedIn": false}; the store's
+                  review: "review": {"request": "complete" | "fail",
+                  "requestFrames": 3, "launchFrames": 5}; with "reachability"
+                  "off" the cross-promotion picture fails to download
   --remote-config FILE
-                  the remote configuration server's values, a JSON object of
-                  key to value (true/false, a number or a text), read at each
+                  the remote configuration server's values (a file, not a
+                  folder), a JSON object of key to value (true/false, a
+                  number or a text), read at each
                   fetch; else remote-config.json in the data folder; without
                   either the server sends no values (the built-in defaults)
 
@@ -70,10 +85,19 @@ one a line; '#' starts a comment:
   back                     the back key pressed and released
   tilt X Y Z               the device acceleration
   get KEY                  print the settings store's value of KEY (or absent)
-  state                    print one JSON line: scene, frame, time, timeScale...
+  pause | resume           the application goes to the background / comes back
+                           (the game's components hear OnApplicationPause)
+  network off|carrier|wifi the device's network reachability
+  clock +SECONDS | clock -SECONDS
+                           move the device's wall clock ahead or back
+  state                    print one JSON line: scene, frame, time, timeScale,
+                           paused, reachability, wallClockShift (seconds)...
   quit                     end the run
-End of input also ends the run. An unknown command or a missing button is
+End of input also ends the run. Waits add up: a frame that runs past a wait
+is taken off the next one. An unknown command or a missing button is
 reported on standard error; the run goes on and the exit status is non-zero.
+So is a settings change that could not be saved (after retrying for two
+seconds): the run goes on with the value in memory and fails at the end.
 )";
 }
 
@@ -179,10 +203,24 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
             err << "farm-game: device profile '" << options.device << "': " << why << "\n";
             return 2;
         }
+        if (!device->problems.empty()) {
+            // A profile describes the device to play on: one that says
+            // something other than it means is no device to play on.
+            for (const std::string& problem : device->problems) {
+                err << "farm-game: device profile '" << options.device << "': " << problem
+                    << "\n";
+            }
+            return 2;
+        }
     }
 
     if (!options.remoteConfig.empty()) {
         std::error_code ec;
+        if (std::filesystem::is_directory(options.remoteConfig, ec)) {
+            err << "farm-game: remote configuration '" << options.remoteConfig
+                << "': is a directory, not a file\n";
+            return 2;
+        }
         if (!std::filesystem::is_regular_file(options.remoteConfig, ec)) {
             err << "farm-game: remote configuration '" << options.remoteConfig
                 << "': no such file\n";
@@ -207,6 +245,10 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
         engine::Device::Of(engine).ApplyProfile(std::move(*device));
     }
     Harness harness(engine, out, err);
+    if (const double shift = engine::Device::Of(engine).profile().clockOffsetSeconds;
+        shift != 0) {
+        harness.ShiftClock(shift);
+    }
 
     std::ifstream scriptFile;
     std::istream* in = &stdIn;
@@ -258,11 +300,10 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
     harness.PrintUiIfChanged();
 
     while (running && !frameLimitReached() && !engine.quitRequested()) {
-        if (harness.pendingWait() > 1e-9) {
+        if (harness.WantsFrame()) {
             harness.ConsumeWait(runFrame());
             continue;
         }
-        harness.ClearWait();
         if (!inputOpen) {
             break;
         }
@@ -291,6 +332,11 @@ int Run(const Options& options, std::istream& stdIn, bool inIsTerminal, std::ost
         }
         running = harness.Execute(line);
         harness.PrintUiIfChanged();
+    }
+    if (const std::size_t lost = engine.settings().failedWrites(); lost > 0) {
+        harness.Error(std::to_string(lost) +
+                      (lost == 1 ? " settings change was" : " settings changes were") +
+                      " not saved (the store could not be written; see the log)");
     }
     return harness.errors() == 0 ? 0 : 1;
 }

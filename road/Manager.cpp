@@ -30,8 +30,6 @@ void Manager::Describe(engine::Fields<Manager>& f) {
         .Field("sound_shiny", &Manager::sound_shiny)
         .Field("sound_crash", &Manager::sound_crash)
         .Field("sound_combohit", &Manager::sound_combohit)
-        .Field("rembads_panel", &Manager::rembads_panel)
-        .Field("secondChancePanel", &Manager::secondChancePanel)
         .Field("secondChance_txt", &Manager::secondChance_txt)
         .Field("revive_button", &Manager::revive_button)
         .Field("revive_background", &Manager::revive_background)
@@ -91,6 +89,7 @@ void Manager::Describe(engine::Fields<Manager>& f) {
 #ifndef NDEBUG
     f.Method("DeletePlayerPrefs", &Manager::DeletePlayerPrefs);
 #endif
+    RoadRewardHub::DescribeFields(f);
 }
 
 void Manager::ResetProcessState() {
@@ -109,6 +108,7 @@ void Manager::ResetProcessState() {
 
 void Manager::Awake() {
     Instance = this;
+    RewardHubs::road = engine::Ref<RoadRewardHub>(this);
     VehicleHubs::road = engine::Ref<RoadNitroNotices>(this);
     VehicleHubs::roadRun = engine::Ref<RoadRunHub>(this);
     BackKeyHubs::road = engine::Ref<RoadBackKeyHub>(this);

@@ -27,11 +27,13 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "navigation/BackKeyHubs.h"
+#include "services/RewardHubs.h"
 #include "vehicles/VehicleHubs.h"
 
 class VehicleControl;
 
 class Manager : public engine::Component,
+                public RoadRewardHub,
                 public RoadNitroNotices,
                 public RoadRunHub,
                 public RoadBackKeyHub {
@@ -59,6 +61,9 @@ public:
     static constexpr float kInterstitialPreloadSeconds = 2;
     static constexpr float kRestartDelaySeconds = 0.25f;
     static constexpr int kBillboardEventsPerScene = 2;
+    // No banner on a screen this narrow or this low (pixels).
+    static constexpr int kMinBannerScreenWidth = 480;
+    static constexpr int kMinBannerScreenHeight = 320;
     static constexpr engine::Color kScoreColorBonus{1, 0, 0, 1};
     static constexpr engine::Color kScoreColorBasic{0.917f, 0.862f, 0.254f, 1};
 
@@ -100,7 +105,8 @@ public:
     static inline double distance = 0;    // km of the current race run
     static inline double scorePoints = 0; // points of the current race run
     static inline float scoreDemolishionPoints = 0;
-    static inline bool gameOver = false;
+    // `gameOver` (the run has crashed and not been revived) is the reward
+    // router's RoadRewardHub::gameOver.
     static inline engine::ObjectRef bestDistanceLabel;
     static inline engine::ObjectRef bestDistanceLabelDem;
     static inline bool dismissed_popup_race = false;
@@ -114,8 +120,7 @@ public:
     engine::AudioClip sound_slowdown, sound_jumpbonus, sound_survived, sound_timerTick,
         sound_unlockeWheelie, sound_photo, sound_thunder, sound_tutorialstart,
         sound_demolitionend, sound_shiny, sound_crash, sound_combohit;
-    engine::ObjectRef rembads_panel;
-    engine::ObjectRef secondChancePanel;
+    // rembads_panel and secondChancePanel: see RoadRewardHub.
     engine::Ref<engine::ui::Text> secondChance_txt;
     engine::ObjectRef revive_button, revive_background, revive_text_get, revive_text_revive,
         revive_shiny_RC, revive_shiny_switcher, img_card_continue;
@@ -155,7 +160,7 @@ public:
     bool stopMassBlinking = false;
     float timeLeft = 1;
     bool stopMassRetry = false, stopWhenButtonsRetry = false, stopMassGifSave = false,
-         adWatched = false, StartWatchingVidAd = false, doOncePerRace = false;
+         adWatched = false, doOncePerRace = false;
     int countContinues = 0;
     bool dist1KM = false, dist2KM = false, dist5KM = false, dist10KM = false, dist15KM = false,
          dist20KM = false, dist50KM = false;
@@ -183,9 +188,9 @@ public:
     void Crash() override;
     bool GameOver() const override { return gameOver; }
     void ClearGameOver() override { gameOver = false; }
-    void ContinueAfterWatchVideo();
-    void ContinueDemolition();
-    void AdSkippedRace();
+    void ContinueAfterWatchVideo() override;
+    void ContinueDemolition() override;
+    void AdSkippedRace() override;
 
     // ---- Race scoring (RaceScoring.cpp)
     void AddPoints_ClosePass();
@@ -209,7 +214,7 @@ public:
     void openOptionsPanel() override;
     void closeOptionsPanel() override;
     void Show_Admob_Banner();
-    void Hide_Admob_Banner();
+    void Hide_Admob_Banner() override;
     void CheckBannerLoad();
     void WaitBeforeAdLoad();
     void ShowAdmobInterstitial_Race();
@@ -220,7 +225,7 @@ public:
     void garage();
     void Open_RemoveBannerAds_Panel();
     void ShowRewardedAd_RemoveBannerAds_Button();
-    void Exit_RemoveBannerAds_Panel();
+    void Exit_RemoveBannerAds_Panel() override;
     void Exit_RemoveBannerAds_Panel_Dismissed();
     void RC_Settings();
     void QWL_GP();

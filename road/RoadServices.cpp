@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/graphics/Looks.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Links.h"
 #include "navigation/RandomHint.h"
 #include "navigation/returnButton.h"
@@ -13,6 +14,7 @@
 #include "road/RoadUi.h"
 #include "services/ads/LevelPlayAds.h"
 #include "services/analytics/AnalyticsExtra.h"
+#include "services/playtime/timeInGame.h"
 #include "vehicles/VehicleControl.h"
 
 using road_ui::SetActive;
@@ -84,9 +86,9 @@ void Manager::closeOptionsPanel() {
 // ---- Banner
 
 void Manager::Show_Admob_Banner() {
-    // Banners removed for the process and the screen-size rule belong to the
-    // play-time counter and the device, which do not exist yet.
-    if (engine::Prefs().HasKey(LevelPlayAds::NoBannerKey) || billboardVisible) {
+    if (engine::Device::ScreenWidth() <= kMinBannerScreenWidth ||
+        engine::Device::ScreenHeight() <= kMinBannerScreenHeight || timeInGame::bannerAdsRemoved ||
+        engine::Prefs().HasKey(LevelPlayAds::NoBannerKey) || billboardVisible) {
         return;
     }
     LevelPlayAds::ShowBanner();
@@ -213,6 +215,7 @@ void Manager::ShowRewardedAd_RemoveBannerAds_Button() {
 }
 
 void Manager::Exit_RemoveBannerAds_Panel() {
+    // The reward router's payout: the banners are gone for the process.
     SetActive(rembads_panel, false);
 }
 

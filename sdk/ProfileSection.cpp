@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/text/Numbers.h"
+#include "engine/text/JsonText.h"
 
 namespace sdk {
 
@@ -15,7 +16,7 @@ ProfileSection::ProfileSection(const nlohmann::json& section, std::string name)
         std::string line = "device profile: section \"";
         line += name_;
         line += "\": expected an object, got ";
-        line += section_.dump();
+        line += engine::text::DumpJson(section_);
         line += "; using the stand-in's defaults";
         engine::Log::Warning(line);
     }
@@ -38,7 +39,7 @@ void ProfileSection::Warn(std::string_view field, std::string_view expected,
     line += "\": expected ";
     line += expected;
     line += ", got ";
-    line += got.dump();
+    line += engine::text::DumpJson(got);
     line += "; using ";
     line += kept;
     engine::Log::Warning(line);
@@ -83,7 +84,7 @@ void ProfileSection::String(std::string_view field, std::string& value, bool all
             value = v->get<std::string>();
         } else {
             Warn(field, allowEmpty ? "a string" : "a non-empty string", *v,
-                 nlohmann::json(value).dump());
+                 engine::text::DumpJson(nlohmann::json(value)));
         }
     }
 }

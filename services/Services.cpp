@@ -6,6 +6,7 @@
 #include "services/ads/LevelPlayAds.h"
 #include "services/ads/LevelPlayConsent.h"
 #include "services/analytics/FirebaseMessaging.h"
+#include "services/ServiceComponents.h"
 
 namespace services {
 
@@ -20,6 +21,7 @@ void RegisterComponents() {
     engine::RegisterComponent<CMP>();
     engine::RegisterComponent<LevelPlayAds::Runner>();
     engine::RegisterComponent<FirebaseMessaging>();
+    RegisterServiceComponents();
     engine::Engine::AddProcessStartHook("LevelPlayAds", [](engine::Engine&) { StartProcess(); });
 }
 

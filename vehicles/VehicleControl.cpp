@@ -447,12 +447,15 @@ void VehicleControl::WheelPass(float dt, float& rpmSum, int& rpmCount) {
     const float scaleX = transform().localScale().x;
     const float upScale = scaleX != 0 && std::isfinite(scaleX) ? scaleX : 1.0f;
 
+    // Without a wheel nothing touches the ground.
+    bool anyWheel = false;
     for (int i = 0; i < kWheelCount; ++i) {
         WheelComponent& w = wheels[static_cast<std::size_t>(i)];
         engine::WheelCollider* col = w.collider.get();
         if (col == nullptr) {
             continue;
         }
+        anyWheel = true;
         const float rpm = FiniteOr(col->rpm(), 0.0f);
         const bool backWheel = i >= 2;
 
@@ -538,6 +541,9 @@ void VehicleControl::WheelPass(float dt, float& rpmSum, int& rpmCount) {
             }
             myRigidbody->AddForce(Vec3(0, -kAirborneDownForce, 0));
         }
+    }
+    if (!anyWheel) {
+        grounded = false;
     }
 }
 
@@ -716,7 +722,7 @@ void VehicleControl::RoofAndScrape() {
         return;
     }
     if (speed <= 30) {
-        if (VehicleDamage* damage = VehicleDamage::Instance.get();
+        if (VehicleDamage* damage = GetComponent<VehicleDamage>();
             damage != nullptr && damage->isCollidingScratch) {
             damage->StopScratchParticle();
             damage->StopScratchSound();

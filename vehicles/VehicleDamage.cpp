@@ -57,7 +57,11 @@ void VehicleDamage::OnCollisionEnter(const engine::Collision& collision) {
         return;
     }
     engine::GameObject* sparks = SparksFor(other);
-    const VehicleControl* vehicle = VehicleControl::Instance.get();
+    // This vehicle's own speed (not that of the last vehicle made).
+    const VehicleControl* vehicle = GetComponent<VehicleControl>();
+    if (vehicle == nullptr) {
+        vehicle = VehicleControl::Instance.get();
+    }
     const float speed = vehicle != nullptr ? vehicle->speed : 0.0f;
     if (speed > kScrapeSpeed) {
         isCollidingScratch = true;

@@ -54,9 +54,12 @@ struct WheelSetting {
     float Distance = 0.2f; // suspension travel
 
     static void Describe(engine::Fields<WheelSetting>& f) {
-        f.Field("Radius", &WheelSetting::Radius)
-            .Field("Weight", &WheelSetting::Weight)
-            .Field("Distance", &WheelSetting::Distance);
+        f.Field("Radius", &WheelSetting::Radius, engine::field_rules::PositiveFinite,
+                engine::field_rules::kPositiveFinite)
+            .Field("Weight", &WheelSetting::Weight, engine::field_rules::PositiveFinite,
+                   engine::field_rules::kPositiveFinite)
+            .Field("Distance", &WheelSetting::Distance, engine::field_rules::PositiveFinite,
+                   engine::field_rules::kPositiveFinite);
     }
 };
 

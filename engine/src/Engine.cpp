@@ -558,11 +558,38 @@ void Engine::SetObjectParent(GameObject& o, GameObject* parent, bool worldPositi
                                     ps.y != 0 ? scale.y / ps.y : scale.y,
                                     ps.z != 0 ? scale.z / ps.z : scale.z});
     }
+    NoteTransformChanged(o);
     if (o.loading_) {
         return;
     }
     // Reparenting may switch the active state of the moved hierarchy either way.
     RefreshActive(o);
+}
+
+void Engine::TrackTransformChanges(bool on) {
+    trackChanges_ = on;
+    if (!on) {
+        std::vector<ObjectId> dropped;
+        TakeChangedObjects(dropped);
+    }
+}
+
+void Engine::NoteTransformChanged(GameObject& object) {
+    if (!trackChanges_ || object.changeNoted_) {
+        return;
+    }
+    object.changeNoted_ = true;
+    changedObjects_.push_back(object.id_);
+}
+
+void Engine::TakeChangedObjects(std::vector<ObjectId>& out) {
+    out.clear();
+    out.swap(changedObjects_);
+    for (const ObjectId id : out) {
+        if (GameObject* o = Get(id)) {
+            o->changeNoted_ = false;
+        }
+    }
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {

@@ -19,6 +19,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
+    engine_->NoteTransformChanged(*this);
 }
 
 void GameObject::SetActive(bool active) {
@@ -146,9 +147,14 @@ Vec3 Transform::position() const {
     return p->TransformPoint(localPosition_);
 }
 
+void Transform::Changed() {
+    owner_->engine_->NoteTransformChanged(*owner_);
+}
+
 void Transform::SetPosition(Vec3 world) {
     const Transform* p = parent();
     localPosition_ = p == nullptr ? world : p->InverseTransformPoint(world);
+    Changed();
 }
 
 Quat Transform::rotation() const {
@@ -160,6 +166,7 @@ void Transform::SetRotation(Quat world) {
     const Transform* p = parent();
     localRotation_ =
         p == nullptr ? world.normalized() : (p->rotation().inverse() * world).normalized();
+    Changed();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -187,6 +194,7 @@ void Transform::Rotate(Vec3 eulerDegrees, bool worldSpace) {
         SetRotation(q * rotation());
     } else {
         localRotation_ = (localRotation_ * q).normalized();
+        Changed();
     }
 }
 

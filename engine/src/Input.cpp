@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "engine/Log.h"
 
@@ -63,19 +66,57 @@ void Input::QueueAcceleration(Vec3 acceleration) {
     pendingAccel_ = acceleration;
 }
 
+const char* TouchPhaseName(TouchPhase phase) {
+    switch (phase) {
+    case TouchPhase::Began:
+        return "Began";
+    case TouchPhase::Moved:
+        return "Moved";
+    case TouchPhase::Stationary:
+        return "Stationary";
+    case TouchPhase::Ended:
+        return "Ended";
+    }
+    return "?";
+}
+
 void Input::QueuePointerDown(Vec2 position) {
-    std::lock_guard lock(mutex_);
-    pending_.push_back(Change{Kind::PointerDown, {}, true, position});
+    QueueTouchDown(kPointerFinger, position);
 }
 
 void Input::QueuePointerDrag(Vec2 delta) {
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) {
+        return;
+    }
     std::lock_guard lock(mutex_);
-    pending_.push_back(Change{Kind::PointerDrag, {}, false, delta});
+    pending_.push_back(Change{Kind::FingerMoveBy, {}, false, delta, kPointerFinger});
 }
 
 void Input::QueuePointerUp() {
+    QueueTouchUp(kPointerFinger);
+}
+
+bool Input::QueueTouchDown(int fingerId, Vec2 position) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y)) {
+        return false;
+    }
     std::lock_guard lock(mutex_);
-    pending_.push_back(Change{Kind::PointerUp, {}, false, {}});
+    pending_.push_back(Change{Kind::FingerDown, {}, true, position, fingerId});
+    return true;
+}
+
+bool Input::QueueTouchMove(int fingerId, Vec2 position) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y)) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    pending_.push_back(Change{Kind::FingerMoveTo, {}, false, position, fingerId});
+    return true;
+}
+
+void Input::QueueTouchUp(int fingerId) {
+    std::lock_guard lock(mutex_);
+    pending_.push_back(Change{Kind::FingerUp, {}, false, {}, fingerId});
 }
 
 void Input::BeginFrame() {
@@ -90,14 +131,23 @@ void Input::BeginFrame() {
     }
     downThisFrame_.clear();
     upThisFrame_.clear();
-    pointerWentDown_ = false;
-    pointerWentUp_ = false;
-    // Movement is measured from where the pointer was at the start of the
-    // frame, or from where it went down in this frame.
-    Vec2 from = pointerPosition_;
-    for (const Change& c : changes) {
-        switch (c.kind) {
-        case Kind::Key: {
+    // Fingers lifted in the previous frame are gone; movement is measured
+    // from where each finger was at the start of the frame.
+    for (auto it = fingers_.begin(); it != fingers_.end();) {
+        Finger& f = it->second;
+        if (!f.held) {
+            it = fingers_.erase(it);
+            continue;
+        }
+        f.wentDown = false;
+        f.wentUp = false;
+        f.from = f.position;
+        ++it;
+    }
+    std::vector<Change> deferred;
+    std::set<int> waiting; // fingers whose further changes wait for the next frame
+    for (Change& c : changes) {
+        if (c.kind == Kind::Key) {
             bool& held = held_[c.key];
             if (c.down && !held) {
                 held = true;
@@ -106,30 +156,114 @@ void Input::BeginFrame() {
                 held = false;
                 upThisFrame_.push_back(c.key);
             }
-            break;
+            continue;
         }
-        case Kind::PointerDown:
-            if (!pointerHeld_) {
-                pointerHeld_ = true;
-                pointerWentDown_ = true;
-                from = c.vec;
+        if (waiting.count(c.finger) != 0) {
+            deferred.push_back(std::move(c));
+            continue;
+        }
+        auto it = fingers_.find(c.finger);
+        Finger* f = it != fingers_.end() ? &it->second : nullptr;
+        switch (c.kind) {
+        case Kind::FingerDown:
+            if (f != nullptr && f->wentUp) {
+                // Lifted this frame: it touches down again in the next one.
+                waiting.insert(c.finger);
+                deferred.push_back(std::move(c));
+                break;
             }
-            pointerPosition_ = c.vec;
+            if (f == nullptr) {
+                f = &fingers_[c.finger];
+            }
+            if (!f->held) {
+                f->held = true;
+                f->wentDown = true;
+                f->from = c.vec;
+                f->order = nextOrder_++;
+            }
+            f->position = c.vec;
             break;
-        case Kind::PointerDrag:
-            if (pointerHeld_) {
-                pointerPosition_ = pointerPosition_ + c.vec;
+        case Kind::FingerMoveTo:
+        case Kind::FingerMoveBy:
+            if (f != nullptr && f->held) {
+                f->position = c.kind == Kind::FingerMoveTo ? c.vec : f->position + c.vec;
             }
             break;
-        case Kind::PointerUp:
-            if (pointerHeld_) {
-                pointerHeld_ = false;
-                pointerWentUp_ = true;
+        case Kind::FingerUp:
+            if (f == nullptr || !f->held) {
+                break;
             }
+            if (f->wentDown) {
+                // Down in this frame: it lifts in the next one.
+                waiting.insert(c.finger);
+                deferred.push_back(std::move(c));
+                break;
+            }
+            f->held = false;
+            f->wentUp = true;
+            break;
+        case Kind::Key:
             break;
         }
     }
-    pointerDelta_ = pointerPosition_ - from;
+    if (!deferred.empty()) {
+        std::lock_guard lock(mutex_);
+        pending_.insert(pending_.begin(), std::make_move_iterator(deferred.begin()),
+                        std::make_move_iterator(deferred.end()));
+    }
+
+    std::vector<std::pair<std::uint64_t, TouchPoint>> ordered;
+    for (const auto& [id, f] : fingers_) {
+        TouchPoint t;
+        t.fingerId = id;
+        t.position = f.position;
+        t.deltaPosition = f.position - f.from;
+        if (f.wentDown) {
+            t.phase = TouchPhase::Began;
+        } else if (f.wentUp) {
+            t.phase = TouchPhase::Ended;
+        } else {
+            t.phase = t.deltaPosition == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved;
+        }
+        ordered.emplace_back(f.order, t);
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    touches_.clear();
+    for (const auto& [order, t] : ordered) {
+        touches_.push_back(t);
+    }
+
+    // The primary pointer is finger 0 (its last position stays once lifted).
+    if (auto it = fingers_.find(kPointerFinger); it != fingers_.end()) {
+        const Finger& f = it->second;
+        pointerHeld_ = f.held;
+        pointerWentDown_ = f.wentDown;
+        pointerWentUp_ = f.wentUp;
+        pointerPosition_ = f.position;
+        pointerDelta_ = f.position - f.from;
+    } else {
+        pointerHeld_ = false;
+        pointerWentDown_ = false;
+        pointerWentUp_ = false;
+        pointerDelta_ = {};
+    }
+}
+
+TouchPoint Input::GetTouch(int index) const {
+    if (index >= 0 && index < touchCount()) {
+        return touches_[static_cast<std::size_t>(index)];
+    }
+    std::string line = "Input: no touch ";
+    line += std::to_string(index);
+    line += " (";
+    line += std::to_string(touchCount());
+    line += " this frame)";
+    Log::Error(line);
+    TouchPoint none;
+    none.fingerId = -1;
+    none.phase = TouchPhase::Ended;
+    return none;
 }
 
 bool Input::GetKey(std::string_view key) const {

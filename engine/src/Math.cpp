@@ -120,6 +120,26 @@ Quat Slerp(const Quat& a, const Quat& bIn, float t) {
         .normalized();
 }
 
+Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance) {
+    const Vec3 d = target - current;
+    const float length = d.magnitude();
+    if (length <= maxDistance || length == 0.0f) {
+        return target;
+    }
+    return current + d / length * maxDistance;
+}
+
+Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
+    if (!(maxDegrees > 0.0f)) {
+        return from;
+    }
+    const float angle = Angle(from, to);
+    if (angle <= maxDegrees) {
+        return to;
+    }
+    return Slerp(from, to, maxDegrees / angle);
+}
+
 namespace Mathf {
 float Repeat(float t, float length) {
     return Clamp(t - std::floor(t / length) * length, 0.0f, length);

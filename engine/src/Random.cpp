@@ -1,5 +1,10 @@
 #include "engine/Random.h"
 
+#include <cmath>
+#include <string>
+
+#include "engine/Log.h"
+
 namespace engine {
 namespace {
 std::uint64_t SplitMix(std::uint64_t& x) {
@@ -38,7 +43,45 @@ std::uint32_t Random::NextU32() {
     return result;
 }
 
+namespace {
+void WarnClamped(const std::string& forced, const std::string& range, const std::string& got) {
+    std::string line = "Random: the forced value ";
+    line += forced;
+    line += " lies outside the draw's range ";
+    line += range;
+    line += "; it gives ";
+    line += got;
+    Log::Warning(line);
+}
+} // namespace
+
+void Random::ForceInts(std::initializer_list<int> values) {
+    forcedInts_.insert(forcedInts_.end(), values.begin(), values.end());
+}
+
+void Random::ForceFloats(std::initializer_list<float> values) {
+    forcedFloats_.insert(forcedFloats_.end(), values.begin(), values.end());
+}
+
+void Random::ClearForced() {
+    forcedInts_.clear();
+    forcedFloats_.clear();
+}
+
 int Random::Range(int minInclusive, int maxExclusive) {
+    if (!forcedInts_.empty()) {
+        const int v = forcedInts_.front();
+        forcedInts_.pop_front();
+        const int hi = maxExclusive > minInclusive ? maxExclusive - 1 : minInclusive;
+        if (v >= minInclusive && v <= hi) {
+            return v;
+        }
+        const int got = v < minInclusive ? minInclusive : hi;
+        WarnClamped(std::to_string(v),
+                    "[" + std::to_string(minInclusive) + ", " + std::to_string(maxExclusive) + ")",
+                    std::to_string(got));
+        return got;
+    }
     if (maxExclusive <= minInclusive) {
         return minInclusive;
     }
@@ -50,12 +93,30 @@ int Random::Range(int minInclusive, int maxExclusive) {
 }
 
 float Random::value() {
+    return Range(0.0f, 1.0f);
+}
+
+float Random::Draw01() {
     // 24 random bits over 2^24 - 1 so that both ends are reachable.
     return static_cast<float>(NextU32() >> 8) / 16777215.0f;
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-    const float v = minInclusive + (maxInclusive - minInclusive) * value();
+    if (!forcedFloats_.empty()) {
+        const float v = forcedFloats_.front();
+        forcedFloats_.pop_front();
+        const float lo = std::fmin(minInclusive, maxInclusive);
+        const float hi = std::fmax(minInclusive, maxInclusive);
+        if (v >= lo && v <= hi) {
+            return v;
+        }
+        const float got = v > hi ? hi : lo; // below, or not a number
+        WarnClamped(std::to_string(v),
+                    "[" + std::to_string(minInclusive) + ", " + std::to_string(maxInclusive) + "]",
+                    std::to_string(got));
+        return got;
+    }
+    const float v = minInclusive + (maxInclusive - minInclusive) * Draw01();
     if (minInclusive <= maxInclusive) {
         return v < minInclusive ? minInclusive : (v > maxInclusive ? maxInclusive : v);
     }

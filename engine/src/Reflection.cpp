@@ -1,7 +1,9 @@
 #include "engine/Reflection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/FieldCodecs.h"
@@ -80,6 +82,16 @@ std::vector<std::string> TypeRegistry::Names() const {
 
 namespace detail {
 
+std::string LimitMessage(float min, bool strict, float bad) {
+    auto text = [](float v) {
+        std::ostringstream out;
+        out << v;
+        return out.str();
+    };
+    return std::string("must be ") + (strict ? "greater than " : "at least ") + text(min) +
+           ", got " + text(bad);
+}
+
 bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t maxCount,
                 ReadContext& ctx, const std::string& path) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
@@ -92,6 +104,12 @@ bool ReadFloats(const Json& j, float* out, std::size_t minCount, std::size_t max
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
             ctx.Error(path + "/" + std::to_string(i), "expected a number");
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!std::isfinite(j[i].get<float>())) {
+            ctx.Error(path + "/" + std::to_string(i), "expected a finite number");
             return false;
         }
     }

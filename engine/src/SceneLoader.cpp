@@ -29,8 +29,9 @@ bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& err
     return true;
 }
 
-const char* const kObjectKeys[] = {"id",       "name",     "tag",   "layer",  "active",    "parent",
-                                   "position", "rotation", "scale", "prefab", "components"};
+const char* const kObjectKeys[] = {"id",     "name",   "tag",        "layer",
+                                   "active", "parent", "position",   "rotation",
+                                   "scale",  "prefab", "components", "overrides"};
 
 bool IsObjectKey(const std::string& key) {
     for (const char* k : kObjectKeys) {
@@ -39,6 +40,96 @@ bool IsObjectKey(const std::string& key) {
         }
     }
     return false;
+}
+// Writes an instance's overrides into the components of its prefab's objects
+// (see SceneLoader.h). `id` is the instance's id (its objects are
+// "<id>/<inner id>"); references in the values resolve in `ctx`'s file.
+void ApplyOverrides(const Json& list, const std::string& id, const std::string& prefab,
+                    GameObject& root, const std::map<std::string, GameObject*>& ids,
+                    ReadContext& ctx, const std::string& path) {
+    if (!list.is_array()) {
+        ctx.Error(path, "expected an array of overrides");
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& o = list[i];
+        const std::string opath = path + "/" + std::to_string(i);
+        if (!o.is_object()) {
+            ctx.Error(opath, "expected {\"object\": \"<inner id>\", \"component\": \"<type>\", "
+                             "\"fields\": {...}}");
+            continue;
+        }
+        bool keysOk = true;
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string& k = it.key();
+            if (k != "object" && k != "component" && k != "index" && k != "fields" &&
+                k != "comment") {
+                ctx.Error(opath + "/" + k, "unknown key '" + k + "'");
+                keysOk = false;
+            }
+        }
+        if (!keysOk) {
+            continue;
+        }
+        GameObject* target = &root;
+        std::string inner;
+        if (o.contains("object")) {
+            if (!o["object"].is_string()) {
+                ctx.Error(opath + "/object", "expected the id path of an object of the prefab");
+                continue;
+            }
+            inner = o["object"].get<std::string>();
+            if (!inner.empty()) {
+                auto it = ids.find(id + "/" + inner);
+                if (it == ids.end()) {
+                    ctx.Error(opath + "/object",
+                              "prefab '" + prefab + "' has no object '" + inner + "'");
+                    continue;
+                }
+                target = it->second;
+            }
+        }
+        if (!o.contains("component") || !o["component"].is_string()) {
+            ctx.Error(opath + "/component", "expected a component type name");
+            continue;
+        }
+        const std::string typeName = o["component"].get<std::string>();
+        const ComponentType* type = TypeRegistry::Global().Find(typeName);
+        if (type == nullptr) {
+            ctx.Error(opath + "/component", "unknown component type '" + typeName + "'");
+            continue;
+        }
+        std::size_t index = 0;
+        if (o.contains("index")) {
+            if (!o["index"].is_number_unsigned()) {
+                ctx.Error(opath + "/index", "expected a non-negative integer");
+                continue;
+            }
+            index = o["index"].get<std::size_t>();
+        }
+        Component* component = nullptr;
+        std::size_t seen = 0;
+        for (const auto& c : target->components()) {
+            if (&c->type() == type && seen++ == index) {
+                component = c.get();
+                break;
+            }
+        }
+        const std::string where = inner.empty()
+                                      ? "the root of prefab '" + prefab + "'"
+                                      : "object '" + inner + "' of prefab '" + prefab + "'";
+        if (component == nullptr) {
+            ctx.Error(opath + "/component",
+                      where + " has no component '" + typeName + "'" +
+                          (index == 0 ? "" : " number " + std::to_string(index)));
+            continue;
+        }
+        if (!o.contains("fields")) {
+            ctx.Error(opath + "/fields", "expected an object of field values");
+            continue;
+        }
+        type->readFields(o["fields"], *component, ctx, opath + "/fields");
+    }
 }
 } // namespace
 
@@ -119,6 +210,10 @@ void SceneLoader::BuildInto(const Json& doc, const std::string& fileLabel,
                 keysOk = false;
             }
         }
+        if (e.contains("overrides") && !e.contains("prefab")) {
+            ctx.Error(path + "/overrides", "only a prefab instance has overrides");
+            keysOk = false;
+        }
         if (!keysOk) {
             continue;
         }
@@ -164,6 +259,9 @@ void SceneLoader::BuildInto(const Json& doc, const std::string& fileLabel,
                 continue;
             }
             object = proots.front();
+            if (e.contains("overrides")) {
+                ApplyOverrides(e["overrides"], id, prefab, *object, ids, ctx, path + "/overrides");
+            }
         } else {
             std::string name = e["id"].get<std::string>();
             if (e.contains("name")) {

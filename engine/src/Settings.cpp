@@ -14,11 +14,18 @@ namespace {
 class MemorySettingsBackend final : public SettingsBackend {
 public:
     std::map<std::string, SettingValue, std::less<>> LoadAll() override { return values_; }
-    void Put(const std::string& key, const SettingValue& value) override {
+    bool Put(const std::string& key, const SettingValue& value) override {
         values_.insert_or_assign(key, value);
+        return true;
     }
-    void Remove(const std::string& key) override { values_.erase(key); }
-    void RemoveAll() override { values_.clear(); }
+    bool Remove(const std::string& key) override {
+        values_.erase(key);
+        return true;
+    }
+    bool RemoveAll() override {
+        values_.clear();
+        return true;
+    }
 
 private:
     std::map<std::string, SettingValue, std::less<>> values_;
@@ -93,7 +100,14 @@ bool Settings::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
-void Settings::DeleteKey(std::string_view key) {
+bool Settings::NoteSaved(bool saved) {
+    if (!saved) {
+        ++failedWrites_;
+    }
+    return saved;
+}
+
+bool Settings::DeleteKey(std::string_view key) {
     ENGINE_ASSERT_MAIN_THREAD();
     const auto it = values_.find(key);
     if (it != values_.end()) {
@@ -101,13 +115,13 @@ void Settings::DeleteKey(std::string_view key) {
     }
     // The backend hears about it even when the cache had no such key, so the
     // two can never disagree about a key being gone.
-    backend_->Remove(std::string(key));
+    return NoteSaved(backend_->Remove(std::string(key)));
 }
 
-void Settings::DeleteAll() {
+bool Settings::DeleteAll() {
     ENGINE_ASSERT_MAIN_THREAD();
     values_.clear();
-    backend_->RemoveAll();
+    return NoteSaved(backend_->RemoveAll());
 }
 
 std::int32_t Settings::GetInt(std::string_view key, std::int32_t defaultValue) const {
@@ -140,19 +154,19 @@ std::string Settings::GetString(std::string_view key, std::string_view defaultVa
     return value != nullptr ? *value : std::string(defaultValue);
 }
 
-void Settings::SetInt(std::string_view key, std::int32_t value) {
+bool Settings::SetInt(std::string_view key, std::int32_t value) {
     ENGINE_ASSERT_MAIN_THREAD();
-    Store(key, SettingValue(std::in_place_type<std::int32_t>, value));
+    return Store(key, SettingValue(std::in_place_type<std::int32_t>, value));
 }
 
-void Settings::SetFloat(std::string_view key, float value) {
+bool Settings::SetFloat(std::string_view key, float value) {
     ENGINE_ASSERT_MAIN_THREAD();
-    Store(key, SettingValue(std::in_place_type<float>, value));
+    return Store(key, SettingValue(std::in_place_type<float>, value));
 }
 
-void Settings::SetString(std::string_view key, std::string_view value) {
+bool Settings::SetString(std::string_view key, std::string_view value) {
     ENGINE_ASSERT_MAIN_THREAD();
-    Store(key, SettingValue(std::in_place_type<std::string>, value));
+    return Store(key, SettingValue(std::in_place_type<std::string>, value));
 }
 
 std::optional<SettingValue> Settings::Get(std::string_view key) const {
@@ -169,14 +183,14 @@ std::size_t Settings::Count() const {
     return values_.size();
 }
 
-void Settings::Store(std::string_view key, SettingValue value) {
+bool Settings::Store(std::string_view key, SettingValue value) {
     auto it = values_.find(key);
     if (it == values_.end()) {
         it = values_.emplace(std::string(key), std::move(value)).first;
     } else {
         it->second = std::move(value);
     }
-    backend_->Put(it->first, it->second);
+    return NoteSaved(backend_->Put(it->first, it->second));
 }
 
 std::string SettingValueToText(const SettingValue& value) {

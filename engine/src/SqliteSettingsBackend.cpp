@@ -14,15 +14,21 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace engine {
@@ -33,7 +39,7 @@ using ValueMap = std::map<std::string, SettingValue, std::less<>>;
 
 enum class SettingType : int { Int = 1, Float = 2, String = 3 };
 
-constexpr int kBusyTimeoutMs = 2000;
+constexpr std::chrono::milliseconds kRetryPause{20};
 
 // Why an open failed, and whether the file itself is to blame.
 struct OpenFailure {
@@ -117,9 +123,54 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Errors of a change that may go away when it is tried again a little later.
+bool IsWorthRetrying(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Errors of opening a file the game may not use right now; the file itself
+// is not to blame.
+bool IsEnvironmentalErrno(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case ENOSPC:
+    case EDQUOT:
+    case EAGAIN:
+    case EINTR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int OpenForWriting(const fs::path& file) {
+    return ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+}
+
 class SqliteSettingsBackend final : public SettingsBackend {
 public:
-    explicit SqliteSettingsBackend(fs::path file) : file_(std::move(file)) {}
+    SqliteSettingsBackend(fs::path file, const SqliteSettingsOptions& options)
+        : file_(std::move(file)), retryBudget_(std::max(options.writeRetryBudget,
+                                                        std::chrono::milliseconds(0))),
+          openFile_(options.openFile ? options.openFile : OpenForWriting) {}
 
     ~SqliteSettingsBackend() override { Close(); }
 
@@ -155,7 +206,7 @@ public:
         return values;
     }
 
-    void Put(const std::string& key, const SettingValue& value) override {
+    bool Put(const std::string& key, const SettingValue& value) override {
         preloaded_.reset();
         sqlite3_stmt* stmt = put_.get();
         sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -176,30 +227,52 @@ public:
             sqlite3_bind_int(stmt, 2, static_cast<int>(SettingType::String));
             sqlite3_bind_text(stmt, 5, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }
-        Run(put_, "save", key);
+        return Run(put_, "save", key);
     }
 
-    void Remove(const std::string& key) override {
+    bool Remove(const std::string& key) override {
         preloaded_.reset();
         sqlite3_bind_text(remove_.get(), 1, key.data(), static_cast<int>(key.size()),
                           SQLITE_STATIC);
-        Run(remove_, "delete", key);
+        return Run(remove_, "delete", key);
     }
 
-    void RemoveAll() override {
+    bool RemoveAll() override {
         preloaded_.reset();
-        Run(removeAll_, "delete all keys", {});
+        return Run(removeAll_, "delete all keys", {});
     }
 
 private:
+    // Whether the game may open the file for writing at all. A refusal by
+    // the system (permissions, a read-only file system) is no sign of damage,
+    // whereas SQLite reports it like an unreadable file.
+    std::optional<OpenFailure> ProbeAccess() {
+        errno = 0;
+        const int fd = openFile_(file_);
+        if (fd >= 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        const int error = errno;
+        if (IsEnvironmentalErrno(error)) {
+            return OpenFailure{std::string("cannot open it for writing: ") + std::strerror(error),
+                               false};
+        }
+        // Anything else (a directory in its place, say) is for SQLite to judge.
+        return std::nullopt;
+    }
+
     std::optional<OpenFailure> OpenAndCheck() {
+        if (auto refused = ProbeAccess()) {
+            return refused;
+        }
         int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
         if (rc != SQLITE_OK) {
             return FailureFrom(db_, rc, "open failed");
         }
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db_, static_cast<int>(retryBudget_.count()));
 
         // Read-only checks first, so that a file which turns out not to be
         // ours is moved aside exactly as it was found.
@@ -386,19 +459,45 @@ private:
         return std::nullopt;
     }
 
-    void Run(Statement& stmt, const char* action, std::string_view key) {
-        const int rc = sqlite3_step(stmt.get());
-        if (rc != SQLITE_DONE) {
-            std::string text = std::string("Settings: could not ") + action;
-            if (!key.empty()) {
-                text += " '";
-                text += key;
-                text += "'";
+    // Runs a change, trying again while the error may pass, for at most the
+    // retry budget. True once it is committed.
+    bool Run(Statement& stmt, const char* action, std::string_view key) {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + retryBudget_;
+        int rc = SQLITE_MISUSE;
+        std::string error = "the store is not open";
+        int attempts = 0;
+        while (stmt.get() != nullptr) {
+            ++attempts;
+            rc = sqlite3_step(stmt.get());
+            if (rc == SQLITE_DONE) {
+                break;
             }
-            text += " in " + file_.string() + " (" + sqlite3_errmsg(db_) + ")";
-            Log::Error(text);
+            error = sqlite3_errmsg(db_);
+            // Unbind nothing: the same values are stepped again.
+            sqlite3_reset(stmt.get());
+            if (!IsWorthRetrying(rc) || Clock::now() >= deadline) {
+                break;
+            }
+            std::this_thread::sleep_for(std::min<Clock::duration>(kRetryPause,
+                                                                  deadline - Clock::now()));
         }
-        stmt.Reset();
+        if (stmt.get() != nullptr) {
+            stmt.Reset();
+        }
+        if (rc == SQLITE_DONE) {
+            return true;
+        }
+        std::string text = std::string("Settings: could not ") + action;
+        if (!key.empty()) {
+            text += " '";
+            text += key;
+            text += "'";
+        }
+        text += " in " + file_.string() + " (" + error + ", " + std::to_string(attempts) +
+                (attempts == 1 ? " attempt" : " attempts") + "); the change is not saved";
+        Log::Error(text);
+        return false;
     }
 
     void Close() {
@@ -417,6 +516,8 @@ private:
     }
 
     fs::path file_;
+    std::chrono::milliseconds retryBudget_;
+    std::function<int(const fs::path&)> openFile_;
     sqlite3* db_ = nullptr;
     Statement put_;
     Statement remove_;
@@ -498,9 +599,22 @@ std::unique_ptr<SettingsBackend> MemoryFallback(const fs::path& file, const std:
     return MakeMemorySettingsBackend();
 }
 
+// An empty file beside a write-ahead log that is not: SQLite would delete
+// the log on opening, and with it every change it holds.
+bool IsEmptyBesideALog(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) != 0 || ec) {
+        return false;
+    }
+    const fs::path wal = WithSuffix(file, "-wal");
+    const auto walSize = fs::file_size(wal, ec);
+    return !ec && walSize > 0;
+}
+
 } // namespace
 
-std::unique_ptr<SettingsBackend> OpenSqliteSettingsBackend(const fs::path& file) {
+std::unique_ptr<SettingsBackend> OpenSqliteSettingsBackend(const fs::path& file,
+                                                           SqliteSettingsOptions options) {
     try {
         std::error_code ec;
         if (file.has_parent_path()) {
@@ -512,7 +626,20 @@ std::unique_ptr<SettingsBackend> OpenSqliteSettingsBackend(const fs::path& file)
             }
         }
 
-        auto backend = std::make_unique<SqliteSettingsBackend>(file);
+        if (IsEmptyBesideALog(file)) {
+            std::string moveError;
+            const fs::path moved = MoveAside(file, moveError);
+            if (moved.empty()) {
+                return MemoryFallback(file, "the store is empty but its write-ahead log holds "
+                                            "data, and it could not be moved aside (" +
+                                                moveError + ")");
+            }
+            Log::Warning("Settings: the store " + file.string() +
+                         " is empty but its write-ahead log holds data; moved both to " +
+                         moved.string() + " and started a fresh store");
+        }
+
+        auto backend = std::make_unique<SqliteSettingsBackend>(file, options);
         std::optional<OpenFailure> failure = backend->Open();
         if (!failure) {
             return backend;
@@ -531,7 +658,7 @@ std::unique_ptr<SettingsBackend> OpenSqliteSettingsBackend(const fs::path& file)
                      failure->reason + "); moved it to " + moved.string() +
                      " and started a fresh store");
 
-        backend = std::make_unique<SqliteSettingsBackend>(file);
+        backend = std::make_unique<SqliteSettingsBackend>(file, options);
         failure = backend->Open();
         if (failure) {
             return MemoryFallback(file, "could not create a fresh store (" + failure->reason + ")");

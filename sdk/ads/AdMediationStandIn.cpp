@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "sdk/ProfileSection.h"
+#include "engine/text/JsonText.h"
 
 namespace sdk {
 
@@ -68,14 +69,14 @@ std::string CapsText(const std::map<std::string, int, std::less<>>& caps) {
     for (const auto& [placement, shows] : caps) {
         j[placement] = shows;
     }
-    return j.dump();
+    return engine::text::DumpJson(j);
 }
 
 void CapsWarning(const std::string& name, const nlohmann::json& got, const std::string& kept) {
     std::string line = "device profile: field \"";
     line += name;
     line += ".placementCaps\": expected an object of whole numbers of at least 0, got ";
-    line += got.dump();
+    line += engine::text::DumpJson(got);
     line += "; using ";
     line += kept;
     engine::Log::Warning(line);

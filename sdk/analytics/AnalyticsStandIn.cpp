@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "sdk/ProfileSection.h"
+#include "engine/text/JsonText.h"
 
 namespace sdk {
 
@@ -283,7 +284,7 @@ void AnalyticsStandIn::Append(const nlohmann::ordered_json& line) {
     std::filesystem::create_directories(folder_, ec);
     const std::filesystem::path file = folder_ / kEventsFileName;
     std::ofstream out(file, std::ios::app);
-    out << line.dump() << "\n";
+    out << engine::text::DumpJson(line) << "\n";
     if (!out) {
         std::string warning = "analytics stand-in: cannot append to ";
         warning += file.string();
@@ -353,7 +354,7 @@ void AnalyticsStandIn::SaveSwitches() const {
     const std::filesystem::path tmp = folder_ / (std::string(kStateFileName) + ".tmp");
     {
         std::ofstream out(tmp, std::ios::trunc);
-        out << doc.dump() << "\n";
+        out << engine::text::DumpJson(doc) << "\n";
     }
     std::filesystem::rename(tmp, file, ec);
     if (ec) {

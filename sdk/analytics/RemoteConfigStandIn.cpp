@@ -9,6 +9,7 @@
 #include "engine/text/Numbers.h"
 #include "engine/time/WallClock.h"
 #include "sdk/ProfileSection.h"
+#include "engine/text/JsonText.h"
 
 namespace sdk {
 
@@ -297,7 +298,7 @@ std::optional<RemoteConfigStandIn::Values> RemoteConfigStandIn::ReadServer() con
             line += ": \"";
             line += it.key();
             line += "\" is not true/false, a number or a text (got ";
-            line += v.dump();
+            line += engine::text::DumpJson(v);
             line += "); skipped";
             Warn(line);
         }

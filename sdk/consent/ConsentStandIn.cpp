@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "sdk/ProfileSection.h"
+#include "engine/text/JsonText.h"
 
 namespace sdk {
 
@@ -27,8 +28,8 @@ const char* ConsentStatusName(ConsentStatus status) {
 
 namespace {
 const std::vector<std::string_view>& AnswerWords() {
-    static const std::vector<std::string_view> words = {"ask", "consent", "decline", "fail",
-                                                        "silent"};
+    static const std::vector<std::string_view> words = {"ask",    "consent", "decline",
+                                                        "fail",   "silent",  "noAds"};
     return words;
 }
 } // namespace
@@ -189,6 +190,12 @@ void ConsentStandIn::RunForm(const FormScript& script, bool privacyOptions, Form
         return;
     case FormAnswer::Silent:
         return;
+    case FormAnswer::NoAds:
+        // The form closes without error and without a choice: ads may still
+        // not be requested, and the next launch asks again.
+        deliverer_.Deliver(script.delivery, script.delaySeconds,
+                           [done = std::move(done)] { Call(done, std::nullopt); });
+        return;
     }
 }
 
@@ -334,7 +341,7 @@ void ConsentStandIn::Save() const {
     const std::filesystem::path tmp = stateFile_.string() + ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);
-        out << doc.dump() << "\n";
+        out << engine::text::DumpJson(doc) << "\n";
         if (!out) {
             std::string line = "consent stand-in: cannot write ";
             line += tmp.string();

@@ -13,7 +13,9 @@
 //     "delivery": "foreign",        where every callback arrives
 //     "errorMessage": "...",        the failure's message
 //     "form": "ask",                the consent form: "ask" (the overlay),
-//                                   "consent", "decline", "fail", "silent"
+//                                   "consent", "decline", "fail", "silent",
+//                                   "noAds" (closes with no choice made: ads
+//                                   may not be requested)
 //     "privacyOptions": "ask"       the privacy-options form, the same words
 //   }
 // The user's choice is kept in a file when the host keeps files (the
@@ -33,7 +35,7 @@
 
 namespace sdk {
 
-enum class FormAnswer { Ask, Consent, Decline, Fail, Silent };
+enum class FormAnswer { Ask, Consent, Decline, Fail, Silent, NoAds };
 
 struct InfoUpdateScript {
     Outcome outcome = Outcome::Complete;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/wait.h>
 
 #include <array>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -35,12 +37,11 @@ public:
             if (!h->Execute(l)) {
                 return;
             }
-            while (h->pendingWait() > 1e-9) {
+            while (h->WantsFrame()) {
                 const float dt = e->frameDelta();
                 e->Frame(dt);
                 h->ConsumeWait(dt);
             }
-            h->ClearWait();
         }
     }
     std::ostringstream out, err;
@@ -99,6 +100,60 @@ TEST_F(HarnessTest, HeldButtonsAndTheBackKey) {
     Run({"release PingButton", "back", "wait 0.1", "back", "wait 0.1"});
     EXPECT_FALSE(button->held());
     EXPECT_EQ(w.backs, 2); // one event per release
+}
+
+TEST_F(HarnessTest, TheNameIsEverythingAfterTheCommandWord) {
+    ASSERT_TRUE(e->LoadSceneNow("tests/refs"));
+    auto* left = e->Find("Left")->GetComponent<Recorder>();
+    GameObject* button = e->Find("PingButton");
+    // Names that also occur inside the command word, or hold spaces.
+    for (const char* name : {"a", "p", "ta", "tap", "Ping Button  Two"}) {
+        SCOPED_TRACE(name);
+        button->SetName(name);
+        const int before = left->pings;
+        Run({std::string("tap ") + name, std::string("  tap\t") + name + "   "});
+        EXPECT_EQ(left->pings, before + 2);
+    }
+    EXPECT_EQ(h->errors(), 0) << err.str();
+}
+
+TEST_F(HarnessTest, ShortWaitsAddUpToTheGameTimeAsked) {
+    ASSERT_TRUE(e->LoadSceneNow("tests/refs"));
+    const double frame = e->frameDelta();
+    std::vector<std::string> lines(60, "wait 0.001");
+    Run(lines);
+    // 0.06 s asked: the frames run cover it, with less than one frame over.
+    const double ran = static_cast<double>(e->time().frameCount) * frame;
+    EXPECT_GE(ran, 0.06 - 1e-6);
+    EXPECT_LT(ran, 0.06 + frame);
+    // Whole frames ahead are taken off the next waits.
+    Run({"wait 0.5", "wait 0.25", "wait 0.19"});
+    const double total = static_cast<double>(e->time().frameCount) * frame;
+    EXPECT_GE(total, 1.0 - 1e-6);
+    EXPECT_LT(total, 1.0 + frame);
+    EXPECT_EQ(h->errors(), 0) << err.str();
+}
+
+TEST_F(HarnessTest, TextThatIsNotUtf8IsPrintedWithReplacements) {
+    // A scene file whose name is not valid UTF-8, with such texts inside.
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("harness-utf8-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path scene = dir / "farm\xff\xfe.json";
+    std::filesystem::copy_file(testing_support::AssetDir() / "tests" / "refs.json", scene,
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(e->LoadSceneNow(scene.string()));
+    e->Find("PingLabel")->GetComponent<ui::Text>()->text = "PO\xc3NG";
+    e->Find("PingButton")->SetName("Ping\x80");
+    ASSERT_NO_THROW(Run({"state"}));
+    ASSERT_NO_THROW(h->PrintUiIfChanged());
+    const std::string o = out.str();
+    EXPECT_NE(o.find("\"scene\":\"farm\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << o;
+    EXPECT_NE(o.find("\"PO\xef\xbf\xbdNG\""), std::string::npos) << o;
+    const auto states = testing_support::StateLines(o);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["frame"], 0);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(HarnessTest, VisibleUiIsPrintedWhenItChanges) {
@@ -249,4 +304,35 @@ TEST(FarmGameExecutable, ScriptedRunOfTheWidgetScene) {
     EXPECT_NE(p.out.find("slider 'HiddenSlider' is hidden"), std::string::npos) << p.out;
     std::filesystem::remove_all(data);
     std::filesystem::remove(script);
+}
+
+// A store locked by another process for the whole run: the changes the game
+// makes are not saved, and the run says so and fails.
+TEST(FarmGameExecutable, ChangesThatCannotBeSavedFailTheRun) {
+    const std::string data =
+        ::testing::TempDir() + "farm-game-locked-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    // A first run creates the store.
+    Process p = RunGame("--fast --scene DriveTest 2>&1 </dev/null", data);
+    ASSERT_EQ(p.status, 0) << p.out;
+
+    sqlite3* blocker = nullptr;
+    const std::string file = data + "/settings.db";
+    ASSERT_EQ(sqlite3_open(file.c_str(), &blocker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    p = RunGame("--fast 2>&1 <<'EOF'\nwait 1.5\nget TimesLaunched\nEOF", data);
+    sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(blocker);
+    EXPECT_EQ(p.status, 1) << p.out;
+    EXPECT_NE(p.out.find("the change is not saved"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("error: "), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("not saved (the store could not be written"), std::string::npos) << p.out;
+    // The run went on with the value in memory.
+    EXPECT_NE(p.out.find("TimesLaunched = 1"), std::string::npos) << p.out;
+
+    // Nothing of it reached the disk: the next launch is again the first.
+    p = RunGame("--fast 2>&1 <<'EOF'\nwait 1.5\nget TimesLaunched\nEOF", data);
+    EXPECT_EQ(p.status, 0) << p.out;
+    EXPECT_NE(p.out.find("TimesLaunched = 1"), std::string::npos) << p.out;
+    std::filesystem::remove_all(data);
 }

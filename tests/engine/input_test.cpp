@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
+#include "engine/Log.h"
+#include "engine/ui/UiSnapshot.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
@@ -255,4 +258,139 @@ TEST_F(InputTest, PointerPositionAndDragDelta) {
         EXPECT_EQ(in().pointerPosition(), s.position);
         EXPECT_EQ(in().pointerDelta(), s.delta);
     }
+}
+
+namespace {
+// "id:phase@x,y" per touch of the frame, in touch order.
+std::string Touches(const Input& in) {
+    std::string out;
+    for (const TouchPoint& t : in.touches()) {
+        if (!out.empty()) {
+            out += " ";
+        }
+        out += std::to_string(t.fingerId) + ":" + TouchPhaseName(t.phase) + "@" +
+               ui::FormatUiNumber(t.position.x) + "," + ui::FormatUiNumber(t.position.y);
+    }
+    return out;
+}
+} // namespace
+
+// The map view pans with one finger and pinches with two; a swipe is judged
+// from where touch 0 began and where it ended.
+TEST_F(InputTest, TouchesHaveIdsPhasesAndTheOrderTheyWentDown) {
+    struct Step {
+        const char* what;
+        std::function<void(Input&)> change;
+        const char* touches;
+    };
+    const std::vector<Step> steps = {
+        {"no finger", [](Input&) {}, ""},
+        {"finger 3 touches", [](Input& i) { i.QueueTouchDown(3, {100, 100}); },
+         "3:Began@100,100"},
+        {"it rests", [](Input&) {}, "3:Stationary@100,100"},
+        {"a second finger (id 1) comes after it",
+         [](Input& i) {
+             i.QueueTouchDown(1, {300, 200});
+             i.QueueTouchMove(3, {90, 110});
+         },
+         "3:Moved@90,110 1:Began@300,200"},
+        {"a move to where it is is no move",
+         [](Input& i) {
+             i.QueueTouchMove(3, {90, 110});
+             i.QueueTouchMove(1, {310, 200});
+         },
+         "3:Stationary@90,110 1:Moved@310,200"},
+        {"the first finger lifts", [](Input& i) { i.QueueTouchUp(3); },
+         "3:Ended@90,110 1:Stationary@310,200"},
+        {"the lifted finger is gone", [](Input&) {}, "1:Stationary@310,200"},
+        {"moving or lifting a finger that is up does nothing",
+         [](Input& i) {
+             i.QueueTouchMove(3, {0, 0});
+             i.QueueTouchUp(7);
+         },
+         "1:Stationary@310,200"},
+        {"a tap within one frame: down now", [](Input& i) {
+             i.QueueTouchDown(2, {50, 60});
+             i.QueueTouchMove(2, {55, 60});
+             i.QueueTouchUp(2);
+             i.QueueTouchDown(2, {0, 0});
+         },
+         "1:Stationary@310,200 2:Began@55,60"},
+        {"... it ends in the next frame", [](Input&) {}, "1:Stationary@310,200 2:Ended@55,60"},
+        {"... and the touch after it begins one frame later", [](Input&) {},
+         "1:Stationary@310,200 2:Began@0,0"},
+        {"lifting both", [](Input& i) {
+             i.QueueTouchUp(1);
+             i.QueueTouchUp(2);
+         },
+         "1:Ended@310,200 2:Ended@0,0"},
+        {"none left", [](Input&) {}, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change(in());
+        e->Frame();
+        EXPECT_EQ(Touches(in()), s.touches);
+        EXPECT_EQ(in().touchCount(), static_cast<int>(in().touches().size()));
+    }
+}
+
+TEST_F(InputTest, ATouchesDeltaIsItsMovementDuringTheFrame) {
+    in().QueueTouchDown(5, {10, 10});
+    in().QueueTouchMove(5, {14, 13});
+    e->Frame();
+    EXPECT_EQ(in().GetTouch(0).deltaPosition, (Vec2{4, 3})) << "from where it went down";
+    in().QueueTouchMove(5, {20, 20});
+    in().QueueTouchMove(5, {24, 10});
+    e->Frame();
+    EXPECT_EQ(in().GetTouch(0).deltaPosition, (Vec2{10, -3})) << "from the start of the frame";
+    e->Frame();
+    EXPECT_EQ(in().GetTouch(0).deltaPosition, (Vec2{0, 0}));
+
+    EXPECT_FALSE(in().QueueTouchDown(6, {std::nanf(""), 0}));
+    EXPECT_FALSE(in().QueueTouchMove(5, {0, INFINITY}));
+    e->Frame();
+    EXPECT_EQ(in().touchCount(), 1);
+    EXPECT_EQ(in().GetTouch(0).position, (Vec2{24, 10}));
+
+    LogCapture log;
+    const TouchPoint none = in().GetTouch(1);
+    EXPECT_EQ(none.fingerId, -1);
+    EXPECT_EQ(none.phase, TouchPhase::Ended);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1u) << log.Dump();
+}
+
+// The primary pointer (the terminal's touch / drag / lift) is finger 0.
+TEST_F(InputTest, ThePointerIsFingerZero) {
+    in().QueuePointerDown({100, 200});
+    in().QueueTouchDown(1, {400, 400});
+    e->Frame();
+    EXPECT_EQ(Touches(in()), "0:Began@100,200 1:Began@400,400");
+    EXPECT_TRUE(in().pointerDown());
+    in().QueuePointerDrag({5, -3});
+    in().QueueTouchUp(1);
+    e->Frame();
+    EXPECT_EQ(Touches(in()), "0:Moved@105,197 1:Ended@400,400");
+    EXPECT_EQ(in().pointerPosition(), (Vec2{105, 197})) << "the other finger does not move it";
+    EXPECT_TRUE(in().pointerHeld());
+    in().QueueTouchMove(Input::kPointerFinger, {0, 0});
+    e->Frame();
+    EXPECT_EQ(in().pointerDelta(), (Vec2{-105, -197}));
+    in().QueueTouchUp(Input::kPointerFinger);
+    e->Frame();
+    EXPECT_TRUE(in().pointerUp());
+    EXPECT_FALSE(in().pointerHeld());
+    EXPECT_EQ(Touches(in()), "0:Ended@0,0");
+
+    // A press and release in one frame: down in it, up in the next.
+    in().QueuePointerDown({7, 7});
+    in().QueuePointerUp();
+    e->Frame();
+    EXPECT_TRUE(in().pointerDown());
+    EXPECT_TRUE(in().pointerHeld());
+    EXPECT_FALSE(in().pointerUp());
+    e->Frame();
+    EXPECT_TRUE(in().pointerUp());
+    EXPECT_FALSE(in().pointerHeld());
+    EXPECT_EQ(in().pointerPosition(), (Vec2{7, 7}));
 }

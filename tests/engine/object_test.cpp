@@ -355,3 +355,46 @@ TEST_F(ObjectTest, InstantiateAtAPoseBeforeTheCreatedCalls) {
     EXPECT_NEAR(Distance(crate->transform().position(), spawn), 0, 1e-4f);
     EXPECT_NEAR(Angle(crate->transform().rotation(), turned), 0, 1e-3f);
 }
+
+TEST_F(ObjectTest, TransformChangesAreNotedOncePerObjectWhileTracked) {
+    GameObject& a = e->CreateObject("A");
+    GameObject& b = e->CreateObject("B");
+    GameObject& c = e->CreateObject("C");
+    std::vector<ObjectId> changed;
+    a.transform().SetPosition({1, 0, 0});
+    e->TakeChangedObjects(changed);
+    EXPECT_TRUE(changed.empty()) << "nothing is noted while nobody tracks";
+
+    e->TrackTransformChanges(true);
+    a.transform().SetPosition({2, 0, 0});
+    a.transform().SetLocalRotation(Quat::Euler({0, 90, 0}));
+    b.transform().SetLocalScale({2, 2, 2});
+    c.SetLayer(8);
+    e->TakeChangedObjects(changed);
+    EXPECT_EQ(changed, (std::vector<ObjectId>{a.id(), b.id(), c.id()}));
+    e->TakeChangedObjects(changed);
+    EXPECT_TRUE(changed.empty()) << "taken means forgotten";
+
+    // Each way of changing a transform, and a new parent, counts.
+    a.transform().Translate({1, 0, 0});
+    b.transform().Rotate({0, 10, 0});
+    c.SetParent(&a);
+    e->TakeChangedObjects(changed);
+    EXPECT_EQ(changed, (std::vector<ObjectId>{a.id(), b.id(), c.id()}));
+
+    // A destroyed object is not handed out as someone else later.
+    const ObjectId gone = b.id();
+    b.transform().SetLocalEulerAngles({0, 5, 0});
+    e->Destroy(&b);
+    e->Frame(0);
+    e->CreateObject("D").transform().SetPosition({1, 1, 1});
+    e->TakeChangedObjects(changed);
+    for (const ObjectId id : changed) {
+        EXPECT_EQ(e->Get(id) == nullptr, id == gone);
+    }
+
+    e->TrackTransformChanges(false);
+    a.transform().SetPosition({5, 0, 0});
+    e->TakeChangedObjects(changed);
+    EXPECT_TRUE(changed.empty());
+}

@@ -444,11 +444,18 @@ public:
         calls_.push_back("LoadAll");
         return initial_;
     }
-    void Put(const std::string& key, const SettingValue& value) override {
+    bool Put(const std::string& key, const SettingValue& value) override {
         calls_.push_back("Put " + key + " " + Describe(value));
+        return true;
     }
-    void Remove(const std::string& key) override { calls_.push_back("Remove " + key); }
-    void RemoveAll() override { calls_.push_back("RemoveAll"); }
+    bool Remove(const std::string& key) override {
+        calls_.push_back("Remove " + key);
+        return true;
+    }
+    bool RemoveAll() override {
+        calls_.push_back("RemoveAll");
+        return true;
+    }
 
 private:
     ValueMap initial_;
@@ -629,34 +636,71 @@ TEST_F(SettingsStore, UnreadableRowsAreSkippedWithAWarning) {
     EXPECT_EQ(s.GetInt("good/new"), 3);
 }
 
-TEST_F(SettingsStore, FailedWritesAreLoggedAndTheCacheStillChanges) {
-    Settings s(OpenSqliteSettingsBackend(file_));
-    s.SetInt("a", 1);
-    s.SetInt("b", 2);
+// A short retry budget keeps the tests quick; the game's default is seconds.
+engine::SqliteSettingsOptions QuickRetry() {
+    engine::SqliteSettingsOptions options;
+    options.writeRetryBudget = std::chrono::milliseconds(150);
+    return options;
+}
 
-    // Another connection holds the write lock, so every write fails.
+TEST_F(SettingsStore, AFailedWriteIsRetriedThenReportedAsFailedNeverAsSaved) {
+    Settings s(OpenSqliteSettingsBackend(file_, QuickRetry()));
+    ASSERT_TRUE(s.SetInt("a", 1));
+    ASSERT_TRUE(s.SetInt("b", 2));
+    EXPECT_EQ(s.failedWrites(), 0u);
+
+    // Another process holds the write lock.
     sqlite3* blocker = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &blocker), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
         LogCapture log;
-        s.SetInt("a", 10);
-        s.DeleteKey("b");
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(s.SetInt("a", 10));
+        EXPECT_FALSE(s.DeleteKey("b"));
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(s.failedWrites(), 2u);
         EXPECT_EQ(log.CountLevel(LogLevel::Error), 2u) << log.Dump();
         EXPECT_TRUE(log.Contains(LogLevel::Error, "'a'")) << log.Dump();
         EXPECT_TRUE(log.Contains(LogLevel::Error, "'b'")) << log.Dump();
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "not saved")) << log.Dump();
+        // Tried again for a while, but within the budget (and some slack).
+        EXPECT_LT(took, std::chrono::seconds(3));
     }
+    // The run goes on with the values it was given.
     EXPECT_EQ(s.GetInt("a"), 10);
     EXPECT_FALSE(s.HasKey("b"));
-    ASSERT_EQ(sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(blocker);
 
-    // Once the lock is gone, writing works again.
+    // Once the obstacle is gone, writing works again, and what was reported
+    // as failed is indeed not on disk.
     LogCapture log;
-    s.SetInt("c", 3);
+    EXPECT_TRUE(s.SetInt("c", 3));
+    EXPECT_EQ(s.failedWrites(), 2u);
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u) << log.Dump();
     Settings reopened(OpenSqliteSettingsBackend(file_));
     ExpectContents(reopened, {{"a", Int(1)}, {"b", Int(2)}, {"c", Int(3)}});
+}
+
+TEST_F(SettingsStore, AWriteThatWaitsOutALockIsSaved) {
+    Settings s(OpenSqliteSettingsBackend(file_));
+    sqlite3* blocker = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &blocker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The other process lets go a little later, well within the retry budget.
+    std::thread release([blocker] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    LogCapture log;
+    EXPECT_TRUE(s.SetInt("a", 1));
+    release.join();
+    sqlite3_close(blocker);
+    EXPECT_EQ(s.failedWrites(), 0u);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u) << log.Dump();
+    Settings reopened(OpenSqliteSettingsBackend(file_));
+    EXPECT_EQ(reopened.GetInt("a"), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -1012,41 +1056,166 @@ TEST(SettingsFallback, FolderBehindARegularFileKeepsValuesInMemory) {
     EXPECT_EQ(ReadFile(dir.path() / "plain"), "not a folder");
 }
 
-TEST(SettingsFallback, ReadOnlyFolderKeepsValuesInMemoryAndTheOldFileAlone) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop root";
-    }
-    struct Case {
-        const char* name;
-        bool withGarbage;
-    };
-    for (const Case& c : {Case{"empty folder", false}, Case{"garbage file", true}}) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const fs::path folder = dir.path() / "locked";
-        fs::create_directory(folder);
-        const fs::path file = folder / engine::kSettingsFileName;
-        const std::string garbage = RandomBytes(4096, 5);
-        if (c.withGarbage) {
-            WriteFile(file, garbage);
-        }
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+// Ways the game may be barred from its store without the file being damaged.
+struct Barred {
+    const char* name;
+    // Sets the bar up for `file` in `folder`; returns the options to open
+    // the store with, or nothing to skip the case.
+    std::function<std::optional<engine::SqliteSettingsOptions>(const fs::path& folder)> raise;
+};
 
-        LogCapture log;
-        {
-            Settings s(OpenSqliteSettingsBackend(file));
-            s.SetInt("a", 1);
-            EXPECT_EQ(s.GetInt("a"), 1);
-        }
-        EXPECT_GE(log.CountLevel(LogLevel::Error), 1u) << log.Dump();
-        fs::permissions(folder, fs::perms::owner_all);
-        EXPECT_TRUE(MovedAside(folder).empty());
-        if (c.withGarbage) {
-            EXPECT_EQ(ReadFile(file), garbage);
-        } else {
-            EXPECT_FALSE(fs::exists(file));
-        }
+void PrintTo(const Barred& b, std::ostream* os) {
+    *os << b.name;
+}
+
+// The system refuses the store's file with `error`, whoever the user.
+std::optional<engine::SqliteSettingsOptions> Refused(int error) {
+    engine::SqliteSettingsOptions options;
+    options.openFile = [error](const fs::path&) {
+        errno = error;
+        return -1;
+    };
+    return options;
+}
+
+std::vector<Barred> BarredCases() {
+    return {
+        {"PermissionDenied", [](const fs::path&) { return Refused(EACCES); }},
+        {"NotPermitted", [](const fs::path&) { return Refused(EPERM); }},
+        {"ReadOnlyFileSystem", [](const fs::path&) { return Refused(EROFS); }},
+        {"TooManyOpenFiles", [](const fs::path&) { return Refused(EMFILE); }},
+        {"ReadOnlyFolderAndFileForThisUser",
+         [](const fs::path& folder) -> std::optional<engine::SqliteSettingsOptions> {
+             if (geteuid() == 0) {
+                 return std::nullopt; // permissions do not stop root
+             }
+             std::error_code ec;
+             fs::permissions(folder / engine::kSettingsFileName, fs::perms::none, ec);
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+             return engine::SqliteSettingsOptions{};
+         }},
+    };
+}
+
+enum class Content { None, Garbage, Progress };
+
+const char* ContentName(Content content) {
+    switch (content) {
+    case Content::None:
+        return "NoStoreYet";
+    case Content::Garbage:
+        return "GarbageStore";
+    case Content::Progress:
+        return "SavedProgress";
     }
+    return "?";
+}
+
+void PrintTo(Content content, std::ostream* os) {
+    *os << ContentName(content);
+}
+
+class SettingsBarred : public testing::TestWithParam<std::tuple<Barred, Content>> {};
+
+TEST_P(SettingsBarred, LeavesTheFileAloneAndKeepsValuesInMemory) {
+    const auto& [barred, content] = GetParam();
+    TempDir dir;
+    const fs::path folder = dir.path() / "store";
+    fs::create_directory(folder);
+    const fs::path file = folder / engine::kSettingsFileName;
+    const std::string garbage = RandomBytes(4096, 5);
+    if (content == Content::Garbage) {
+        WriteFile(file, garbage);
+    } else if (content == Content::Progress) {
+        Settings s(OpenSqliteSettingsBackend(file));
+        s.SetInt("coins", 1500);
+    }
+    const std::string before = fs::exists(file) ? ReadFile(file) : "";
+    const std::optional<engine::SqliteSettingsOptions> options = barred.raise(folder);
+    if (!options) {
+        GTEST_SKIP() << "cannot bar this user that way";
+    }
+
+    LogCapture log;
+    {
+        Settings s(OpenSqliteSettingsBackend(file, *options));
+        EXPECT_EQ(s.Count(), 0u);
+        s.SetInt("a", 1);
+        EXPECT_EQ(s.GetInt("a"), 1);
+    }
+    EXPECT_GE(log.CountLevel(LogLevel::Error), 1u) << log.Dump();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, file.string())) << log.Dump();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "in memory only")) << log.Dump();
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0u) << "nothing moved aside\n" << log.Dump();
+
+    fs::permissions(folder, fs::perms::owner_all);
+    std::error_code ec;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, ec);
+    EXPECT_TRUE(MovedAside(folder).empty());
+    if (content == Content::None) {
+        EXPECT_TRUE(!fs::exists(file) || fs::file_size(file) == 0);
+    } else {
+        EXPECT_EQ(ReadFile(file), before) << "the store was changed";
+    }
+    if (content == Content::Progress) {
+        // Once the bar is gone, the progress is all there.
+        Settings s(OpenSqliteSettingsBackend(file));
+        ExpectContents(s, {{"coins", Int(1500)}});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsBarred,
+    testing::Combine(testing::ValuesIn(BarredCases()),
+                     testing::Values(Content::None, Content::Garbage, Content::Progress)),
+    [](const testing::TestParamInfo<std::tuple<Barred, Content>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               ContentName(std::get<1>(info.param));
+    });
+
+// A store emptied to zero bytes while its write-ahead log still holds the
+// changes: opening it as it is would delete the log.
+TEST(SettingsRecoveryLog, AnEmptyStoreBesideAFullLogKeepsTheLogAside) {
+    TempDir dir;
+    const fs::path file = dir.path() / engine::kSettingsFileName;
+    const fs::path wal = file.string() + "-wal";
+    {
+        // A connection that never checkpoints; its log is copied while open.
+        const fs::path source = dir.path() / "source.db";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                               "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER "
+                               "NOT NULL, ival INTEGER, fval, sval TEXT);"
+                               "INSERT INTO settings VALUES('coins', 1, 1500, NULL, NULL);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        fs::copy_file(source.string() + "-wal", wal);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(db);
+        fs::remove(source);
+        fs::remove(source.string() + "-wal");
+        fs::remove(source.string() + "-shm");
+    }
+    WriteFile(file, "");
+    const std::string logBytes = ReadFile(wal);
+    ASSERT_GT(logBytes.size(), 0u);
+
+    LogCapture log;
+    {
+        Settings s(OpenSqliteSettingsBackend(file));
+        EXPECT_EQ(s.Count(), 0u);
+        EXPECT_TRUE(s.SetInt("fresh", 1));
+    }
+    const std::vector<fs::path> moved = MovedAside(dir.path());
+    ASSERT_EQ(moved.size(), 1u) << log.Dump();
+    EXPECT_EQ(ReadFile(moved.front().string() + "-wal"), logBytes) << "the log was lost";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "moved both to " + moved.front().string()))
+        << log.Dump();
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0u) << log.Dump();
+    Settings reopened(OpenSqliteSettingsBackend(file));
+    ExpectContents(reopened, {{"fresh", Int(1)}});
 }
 
 // ---------------------------------------------------------------------------

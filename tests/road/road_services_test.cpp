@@ -3,7 +3,10 @@
 // billboard events.
 #include <gtest/gtest.h>
 
+#include "engine/platform/Device.h"
 #include "engine/platform/Links.h"
+#include "services/RewardHubs.h"
+#include "services/playtime/timeInGame.h"
 #include "road/RoadFixture.h"
 #include "vehicles/VehicleControl.h"
 
@@ -89,6 +92,65 @@ TEST_F(RoadServices, TheBannerRules) {
     settings().SetString("RCONF_NOBANNER_ADS", "rcnba");
     Hub().Show_Admob_Banner();
     EXPECT_FALSE(Wanted()) << "banners switched off remotely";
+}
+
+struct ScreenCase {
+    const char* name;
+    int width;
+    int height;
+    bool banner;
+};
+
+class BannerScreens : public RoadServices, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(BannerScreens, NoBannerOnASmallScreen) {
+    engine::Device::Of(*e).SetScreenSize(GetParam().width, GetParam().height);
+    Open();
+    EXPECT_EQ(Wanted(), GetParam().banner);
+    Hub().closeOptionsPanel();
+    Hub().Show_Admob_Banner();
+    EXPECT_EQ(Wanted(), GetParam().banner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BannerScreens,
+                         ::testing::Values(ScreenCase{"phone", 1920, 1080, true},
+                                           ScreenCase{"narrow480", 480, 800, false},
+                                           ScreenCase{"wide481", 481, 800, true},
+                                           ScreenCase{"low320", 1080, 320, false},
+                                           ScreenCase{"low321", 1080, 321, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RoadServices, BannersRemovedForTheProcessStayAway) {
+    timeInGame::bannerAdsRemoved = true;
+    Open();
+    EXPECT_FALSE(Wanted());
+    timeInGame::bannerAdsRemoved = false;
+}
+
+TEST_F(RoadServices, TheRewardRouterReachesTheHub) {
+    Open();
+    EXPECT_EQ(RewardHubs::road.get(), static_cast<RoadRewardHub*>(&Hub()));
+    EXPECT_EQ(RewardHubs::road->rembads_panel.get(), Object("RemoveBannerAdsPanel"));
+    EXPECT_EQ(RewardHubs::road->secondChancePanel.get(), Object("SecondChancePanel"));
+    Hub().Open_RemoveBannerAds_Panel();
+    RewardHubs::road->Exit_RemoveBannerAds_Panel();
+    EXPECT_FALSE(Active("RemoveBannerAdsPanel"));
+}
+
+TEST_F(RoadServices, ARevivePayoutWithoutARevivePendingChangesNothing) {
+    Open();
+    Hub().ContinueAfterWatchVideo();
+    EXPECT_EQ(Hub().countContinues, 0);
+    Hub().Crash();
+    Hub().ContinueAfterWatchVideo();
+    EXPECT_TRUE(Manager::gameOver) << "no revive was asked for";
+    Hub().StartWatchingVidAd = true;
+    Hub().ContinueAfterWatchVideo();
+    EXPECT_FALSE(Manager::gameOver);
+    EXPECT_EQ(Hub().countContinues, 1);
+    EXPECT_TRUE(Active("Game UI"));
+    EXPECT_FALSE(Active("game_over_panel"));
+    EXPECT_TRUE(BackKey().inGamePlay);
 }
 
 TEST_F(RoadServices, TwoBillboardActivationsHideTheBannerForTheSceneAndAThirdLogsNothing) {

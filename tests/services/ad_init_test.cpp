@@ -98,6 +98,11 @@ struct DoNotSellCase {
     std::optional<bool> switchedInThisRun;
     std::optional<bool> expectedAtFirstAttempt;
 };
+// The case's name is how a failing row reads in the log.
+void PrintTo(const DoNotSellCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DoNotSellBeforeInit : public AdInit, public ::testing::WithParamInterface<DoNotSellCase> {};
 } // namespace
 

@@ -27,6 +27,11 @@ struct VisibilityCase {
     bool onScreen;
 };
 
+// The case's name is how a failing row reads in the log.
+void PrintTo(const VisibilityCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BannerVisibility : public Banner, public ::testing::WithParamInterface<VisibilityCase> {
 public:
     void Do(const std::vector<Act>& acts) {

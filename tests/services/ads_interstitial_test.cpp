@@ -195,6 +195,11 @@ struct WatchdogCase {
     std::vector<long> giveUps; // seconds after the show when the watchdog gave up
 };
 
+// The case's name is how a failing row reads in the log.
+void PrintTo(const WatchdogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ShowWatchdog : public Interstitial, public ::testing::WithParamInterface<WatchdogCase> {};
 
 TEST_P(ShowWatchdog, GivesUpAShowWithoutAClose) {

@@ -63,6 +63,11 @@ struct OrderCase {
     std::vector<const char*> warnings;
 };
 
+// The case's name is how a failing row reads in the log.
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CompletionOrders : public Rewarded, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(CompletionOrders, CompleteEachRequestExactlyOnce) {
@@ -218,6 +223,11 @@ struct ThrowingHandlerCase {
     bool throwInAvailability;
 };
 
+// The case's name is how a failing row reads in the log.
+void PrintTo(const ThrowingHandlerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ThrowingHandlers : public Rewarded,
                          public ::testing::WithParamInterface<ThrowingHandlerCase> {};
 
@@ -330,6 +340,11 @@ struct RefusedCase {
     int code;
     const char* reason;
 };
+
+// The case's name is how a failing row reads in the log.
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusedShows : public Rewarded, public ::testing::WithParamInterface<RefusedCase> {};
 

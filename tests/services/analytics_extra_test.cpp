@@ -40,6 +40,11 @@ struct BuilderCase {
     const char* warning; // nullptr: none
 };
 
+// The case's name is how a failing row reads in the log.
+void PrintTo(const BuilderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AnalyticsBuilders : public Analytics, public ::testing::WithParamInterface<BuilderCase> {};
 
 TEST_P(AnalyticsBuilders, LogTheEventWithWhatTheBuilderGives) {

@@ -84,6 +84,11 @@ struct DecisionCase {
     std::optional<int> stored; // "LP_CONSENT_STORED" afterwards
 };
 
+// The case's name is how a failing row reads in the log.
+void PrintTo(const DecisionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ConsentDecision : public Consent, public ::testing::WithParamInterface<DecisionCase> {};
 
 TEST_P(ConsentDecision, FromTheStatusTheTcfValuesAndTheInAppSwitch) {
@@ -180,6 +185,11 @@ struct StoredCase {
     bool expected;
     const char* source;
 };
+
+// The case's name is how a failing row reads in the log.
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConsentStoredChoice : public Consent, public ::testing::WithParamInterface<StoredCase> {};
 

@@ -35,6 +35,11 @@ struct ImpressionCase {
     std::vector<const char*> warnings;
 };
 
+// The case's name is how a failing row reads in the log.
+void PrintTo(const ImpressionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Impressions : public ServicesFixture, public ::testing::WithParamInterface<ImpressionCase> {
 public:
     void SetUp() override {

@@ -45,6 +45,11 @@ std::string CaseName(const ::testing::TestParamInfo<HandOffCase>& info) {
     return info.param.name;
 }
 
+// The case's name is how a failing row reads in the log.
+void PrintTo(const HandOffCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HandOffCases : public HandOff, public ::testing::WithParamInterface<HandOffCase> {};
 
 TEST_P(HandOffCases, RunsWhereAndWhenExpected) {

@@ -81,6 +81,8 @@ TEST_F(FarmGameStartup, ConsentThenSplashThenTheRemoteValuesAndTheSplashAtOnceNe
     EXPECT_TRUE(Has(first, "RCONF_IRONSOURCE_ENABLER_LAST = \"1\"")) << first.out;
     EXPECT_TRUE(Has(first, "Remote data loaded and ready")) << first.out;
     EXPECT_TRUE(Has(first, "GDPRboot: starting ads (remote config)")) << first.out;
+    // The menu's ad objects initialise the ad SDK itself.
+    EXPECT_TRUE(Has(first, "LevelPlayAds: init success after 1 attempt(s)")) << first.out;
 
     const std::filesystem::path events = std::filesystem::path(data) / "analytics.jsonl";
     ASSERT_TRUE(std::filesystem::exists(events));

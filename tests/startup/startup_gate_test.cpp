@@ -230,7 +230,15 @@ TEST_F(StartupGate, ReturnFromALevelRunsTheRemoteConfigurationAgainWithoutSplash
     EXPECT_TRUE(firebase_init_kvt::AnalyticsReady());
     EXPECT_EQ(log.Count("Remote data loaded and ready"), 2u);
     EXPECT_EQ(log.Count("GDPRboot: starting ads"), 1u) << "the ad objects start once";
-    EXPECT_FALSE(Active("IS_Init")) << "the new scene's ad objects stay as they are";
+    // The adapters of the first visit live on; the new scene's copies stay inactive.
+    engine::GameObject* sceneInit = nullptr;
+    for (engine::GameObject* o : e->AllObjects(true)) {
+        if (o->name() == "IS_Init" && !o->keptAcrossScenes() && !o->destroying()) {
+            sceneInit = o;
+        }
+    }
+    ASSERT_NE(sceneInit, nullptr);
+    EXPECT_FALSE(sceneInit->activeInHierarchy()) << "the new scene's ad objects stay as they are";
 }
 
 // StartAds in a level, where the menu scene is not loaded, initialises the

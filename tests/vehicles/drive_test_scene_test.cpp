@@ -103,3 +103,24 @@ TEST(DriveTestScene, NoVehicleNoVehicleState) {
     ASSERT_TRUE(s.contains("vehicle"));
     EXPECT_EQ(s["vehicle"]["name"], "HARVESTER");
 }
+
+TEST(DriveTestScene, ParkedForAMinuteStaysWhereItIs) {
+    const std::string data = ::testing::TempDir() + "farm-game-park-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const std::string script = data + ".script";
+    std::ofstream(script) << "wait 2\nstate\nwait 60\nstate\nquit\n";
+    std::string args = "--fast --scene DriveTest --script '";
+    args += script;
+    args += "' 2>&1";
+    GameRun r = Game(args, data);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto states = States(r.out);
+    ASSERT_EQ(states.size(), 2u) << r.out;
+    const auto& a = states[0]["vehicle"]["position"];
+    const auto& b = states[1]["vehicle"]["position"];
+    EXPECT_NEAR(a[0].get<double>(), b[0].get<double>(), 0.01);
+    EXPECT_NEAR(a[2].get<double>(), b[2].get<double>(), 0.01);
+    EXPECT_LT(states[1]["vehicle"]["speed"].get<double>(), 0.1);
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(script);
+}

@@ -41,7 +41,7 @@ TEST(VehicleTestScene, PickDriveWithButtonsAndKeysAndSwitchViews) {
     std::ofstream(script) << "wait 1\nstate\n"
                           << "tap PICKUP\nwait 1\nstate\n"
                           << "press GAS\nwait 4\nstate\nrelease GAS\n"
-                          << "key down Space\nwait 6\nkey up Space\nstate\n"
+                          << "key down Space\nwait 8\nkey up Space\nstate\n"
                           << "tap CAMERA\nwait 0.2\nkey down C\nwait 0.1\nkey up C\nwait 0.1\n"
                           << "state\nget Switch_2\nget Switch_0\n"
                           << "key down Up\nwait 2\nkey up Up\nstate\nget selectedCar\nquit\n";

@@ -209,6 +209,15 @@ public:
     Component& AddComponentTo(GameObject& object, std::unique_ptr<Component> component,
                               const ComponentType& type);
 
+    // ---- Transform changes (followers such as the physics world visit only
+    // the objects that changed). While tracking is on, every object whose
+    // transform, parent or layer changed is noted once until taken.
+    void TrackTransformChanges(bool on);
+    bool trackingTransformChanges() const { return trackChanges_; }
+    void NoteTransformChanged(GameObject& object);
+    // Moves the noted objects into `out` (cleared first) and forgets them.
+    void TakeChangedObjects(std::vector<ObjectId>& out);
+
 private:
     friend class SceneLoader;
     struct ObjectSlot {
@@ -318,6 +327,8 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
     Engine* previous_ = nullptr;
     bool quitRequested_ = false;
+    bool trackChanges_ = false;
+    std::vector<ObjectId> changedObjects_;
 };
 
 // ---- Static access for game code (through the current engine)

@@ -1,7 +1,8 @@
 #pragma once
 // How editor values are read from scene files, one codec per field type.
-//   bool, integers, float, double, string
+//   bool, integers, float, double (finite), string
 //   Vec2 [x, y], Vec3 [x, y, z], Quat as Euler degrees [x, y, z], Color [r, g, b(, a)]
+//           (all of finite numbers: a value too large for a float is an error)
 //   enums: the value's name (EnumNames) or its number
 //   std::vector<T>: an array
 //   records with a static Describe(Fields<R>&): an object of their fields
@@ -9,6 +10,7 @@
 //   Ref<T>: null or {"ref": "<object id>", "component": "<type name>"}; without
 //           "component", the first component of type T on that object
 //   MethodBinding: {"target": {"ref": ..., "component": ...}, "method": "<name>"}
+#include <cmath>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -71,7 +73,12 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_
             ctx.Error(path, "expected a number, got " + detail::JsonTypeName(j));
             return;
         }
-        out = j.get<T>();
+        const T v = j.get<T>();
+        if (!std::isfinite(v)) {
+            ctx.Error(path, "expected a finite number");
+            return;
+        }
+        out = v;
     }
     static void Remap(T&, const Remapper&) {}
 };

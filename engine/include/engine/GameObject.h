@@ -82,6 +82,7 @@ private:
     bool destroying_ = false;
     bool keep_ = false;
     bool loading_ = false; // built by the scene loader, not yet part of the scene
+    bool changeNoted_ = false; // in the engine's list of changed objects
     std::uint32_t scene_ = 0;
     std::uint64_t sequence_ = 0; // creation order (scene file order for loaded scenes)
     ObjectId parent_{};

@@ -16,9 +16,21 @@
 //
 // Buttons (GetButton): "Jump" is the space key.
 //
-// Pointer: down at a position, dragged by deltas, lifted. pointerDelta() is
-// how far it moved during the frame's changes: since the previous frame, or
-// since it went down when that happened in this frame.
+// Touches: each finger on the screen has an id; it goes down at a position,
+// moves to positions and lifts. touches() lists this frame's fingers in the
+// order they went down: those held and those lifted in this frame, each with
+// its position (in pixels), how far it moved during the frame's changes (since
+// the previous frame, or since it went down when that happened in this frame)
+// and its phase: Began (went down this frame), Moved, Stationary, or Ended
+// (lifted this frame; gone from the next frame on). A finger that lifts in the
+// frame it went down (or goes down again in the frame it lifted) keeps the
+// rest of its changes for the next frame, so that every touch is seen down
+// for at least one frame and each of its phases is seen.
+//
+// The primary pointer is the finger with id 0 (kPointerFinger): down at a
+// position, dragged by deltas, lifted; pointerDelta() is that finger's
+// movement as above.
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
@@ -30,8 +42,20 @@
 
 namespace engine {
 
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+const char* TouchPhaseName(TouchPhase phase);
+
+struct TouchPoint {
+    int fingerId = 0;
+    Vec2 position{};
+    Vec2 deltaPosition{};
+    TouchPhase phase = TouchPhase::Began;
+};
+
 class Input {
 public:
+    static constexpr int kPointerFinger = 0;
+
     // Canonical key name, or empty when the name is not a key.
     static std::string NormalizeKey(std::string_view name);
 
@@ -44,6 +68,12 @@ public:
     // A held pointer moves by `delta` (ignored while the pointer is up).
     void QueuePointerDrag(Vec2 delta);
     void QueuePointerUp();
+    // A finger goes down at `position` (one already down moves there), moves
+    // to `position` (ignored while it is up), lifts (ignored while it is up).
+    // False for a position that is not a finite number (nothing is queued).
+    bool QueueTouchDown(int fingerId, Vec2 position);
+    bool QueueTouchMove(int fingerId, Vec2 position);
+    void QueueTouchUp(int fingerId);
 
     // Applies the queued changes; called by the engine at the start of a frame.
     void BeginFrame();
@@ -71,13 +101,29 @@ public:
     Vec2 pointerPosition() const { return pointerPosition_; }
     Vec2 pointerDelta() const { return pointerDelta_; }
 
+    // This frame's touches (see above).
+    const std::vector<TouchPoint>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // The touch at `index` of touches(); an index out of range gives an Ended
+    // touch with id -1 (and an error line).
+    TouchPoint GetTouch(int index) const;
+
 private:
-    enum class Kind { Key, PointerDown, PointerDrag, PointerUp };
+    enum class Kind { Key, FingerDown, FingerMoveTo, FingerMoveBy, FingerUp };
     struct Change {
         Kind kind;
         std::string key;
         bool down = false;
         Vec2 vec{};
+        int finger = 0;
+    };
+    struct Finger {
+        bool held = false;
+        bool wentDown = false;
+        bool wentUp = false;
+        Vec2 position{};
+        Vec2 from{}; // where this frame's movement is measured from
+        std::uint64_t order = 0;
     };
     // The key a button name stands for, or empty (logged once per name).
     std::string ButtonKey(std::string_view button) const;
@@ -91,6 +137,10 @@ private:
     std::vector<std::string> downThisFrame_;
     std::vector<std::string> upThisFrame_;
     Vec3 acceleration_{0, 0, -1};
+
+    std::map<int, Finger> fingers_;
+    std::uint64_t nextOrder_ = 0;
+    std::vector<TouchPoint> touches_;
 
     bool pointerHeld_ = false;
     bool pointerWentDown_ = false;

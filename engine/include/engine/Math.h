@@ -73,6 +73,9 @@ constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return a + (b - a) * t;
 }
+// Moves `current` in a straight line toward `target` by at most `maxDistance`
+// and never past it; a negative distance moves away from the target.
+Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance);
 
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
@@ -103,6 +106,9 @@ float Dot(const Quat& a, const Quat& b);
 // Angle in degrees between two rotations.
 float Angle(const Quat& a, const Quat& b);
 Quat Slerp(const Quat& a, const Quat& b, float t);
+// Turns `from` toward `to` by at most `maxDegrees` and never past it; an
+// angle of 0 or less (or not a number) leaves `from` as it is.
+Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

@@ -1,6 +1,16 @@
 #pragma once
 // The engine's seedable random source (xoshiro128** with a splitmix seed).
+//
+// Tests can force what the next draws return: ForceInts queues values for the
+// integer ranges, ForceFloats for the float ranges and value(), each queue
+// taken in order, one value per draw of its kind. A forced draw does not
+// advance the generator, so the draws after the queue runs dry are the ones
+// the seed would have given. A forced value outside the draw's range is
+// clamped into it, with a warning (an empty integer range still gives its
+// minimum). Seed keeps the queues.
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 
 namespace engine {
 
@@ -17,8 +27,20 @@ public:
     // Float in [0, 1].
     float value();
 
+    // Queue values for the next draws (see above).
+    void ForceInts(std::initializer_list<int> values);
+    void ForceFloats(std::initializer_list<float> values);
+    // Forced values not yet drawn.
+    std::size_t forcedIntsLeft() const { return forcedInts_.size(); }
+    std::size_t forcedFloatsLeft() const { return forcedFloats_.size(); }
+    void ClearForced();
+
 private:
+    float Draw01();
+
     std::uint32_t s_[4];
+    std::deque<int> forcedInts_;
+    std::deque<float> forcedFloats_;
 };
 
 } // namespace engine

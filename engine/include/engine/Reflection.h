@@ -12,11 +12,22 @@
 //     static constexpr int kExecutionOrder = engine::kRunLast;
 // Nested records describe themselves the same way (Describe only) and are
 // read as JSON objects.
+//
+// A number field (or each component of a vector field) can carry a lower
+// limit for scene data, given right after the field:
+//     f.Field("mass", &Rigidbody::mass_).Above(0);       // > 0
+//     f.Field("size", &BoxCollider::size_).AtLeast(0);   // >= 0
+// A value below it is an error of the file (with the field's JSON path).
+
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -63,8 +74,42 @@ public:
 
 template <class T, class Enable = void> struct FieldCodec;
 
+// Rules for checked fields.
+namespace field_rules {
+inline bool PositiveFinite(const float& v) {
+    return std::isfinite(v) && v > 0;
+}
+inline bool NonNegativeFinite(const float& v) {
+    return std::isfinite(v) && v >= 0;
+}
+inline constexpr const char* kPositiveFinite = "a finite number above 0";
+inline constexpr const char* kNonNegativeFinite = "a finite number, 0 or more";
+} // namespace field_rules
+
 // Names of an enum's values for scene files (index = value).
 template <class E> struct EnumNames; // static const std::vector<std::string>& names();
+
+namespace detail {
+// Lower-limit tests of number and vector fields (Fields::AtLeast / Above).
+template <class T>
+concept LimitedNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+template <LimitedNumber T> bool BelowLimit(T v, float min, bool strict, float& bad) {
+    const double x = static_cast<double>(v);
+    if (strict ? x <= min : x < min) {
+        bad = static_cast<float>(x);
+        return true;
+    }
+    return false;
+}
+inline bool BelowLimit(Vec2 v, float min, bool strict, float& bad) {
+    return BelowLimit(v.x, min, strict, bad) || BelowLimit(v.y, min, strict, bad);
+}
+inline bool BelowLimit(Vec3 v, float min, bool strict, float& bad) {
+    return BelowLimit(v.x, min, strict, bad) || BelowLimit(v.y, min, strict, bad) ||
+           BelowLimit(v.z, min, strict, bad);
+}
+std::string LimitMessage(float min, bool strict, float bad);
+} // namespace detail
 
 template <class Owner> class Fields {
 public:
@@ -72,6 +117,11 @@ public:
         std::string name;
         std::function<void(const Json&, Owner&, ReadContext&, const std::string&)> read;
         std::function<void(Owner&, const Remapper&)> remap;
+        // Set for number and vector fields: whether the value (any component)
+        // lies below `min` (or at it, when `strict`), and that value.
+        std::function<bool(const Owner&, float min, bool strict, float& bad)> below;
+        std::optional<float> min;
+        bool strict = false;
     };
 
     template <class M> Fields& Field(std::string name, M Owner::*member) {
@@ -81,7 +131,35 @@ public:
             FieldCodec<M>::Read(j, o.*member, ctx, path);
         };
         d.remap = [member](Owner& o, const Remapper& r) { FieldCodec<M>::Remap(o.*member, r); };
+        if constexpr (requires(const M& v, float x, float& b) {
+                          detail::BelowLimit(v, x, true, b);
+                      }) {
+            d.below = [member](const Owner& o, float min, bool strict, float& bad) {
+                return detail::BelowLimit(o.*member, min, strict, bad);
+            };
+        }
         fields_.push_back(std::move(d));
+        return *this;
+    }
+
+    // Lower limits of the field described last (see above).
+    Fields& AtLeast(float min) { return Limit(min, false); }
+    Fields& Above(float min) { return Limit(min, true); }
+
+    // A field whose value read from a file must pass `valid`; otherwise the
+    // file is broken at the field's path ("must be <rule>").
+    template <class M>
+    Fields& Field(std::string name, M Owner::*member, bool (*valid)(const M&), const char* rule) {
+        Field(std::move(name), member);
+        Desc& d = fields_.back();
+        d.read = [member, valid, rule](const Json& j, Owner& o, ReadContext& ctx,
+                                       const std::string& path) {
+            const std::size_t before = ctx.errors().size();
+            FieldCodec<M>::Read(j, o.*member, ctx, path);
+            if (ctx.errors().size() == before && !valid(o.*member)) {
+                ctx.Error(path, std::string("must be ") + rule);
+            }
+        };
         return *this;
     }
 
@@ -108,7 +186,13 @@ public:
                 ctx.Error(path + "/" + it.key(), "unknown field '" + it.key() + "'");
                 continue;
             }
+            const std::size_t errorsBefore = ctx.errors().size();
             d->read(it.value(), target, ctx, path + "/" + it.key());
+            float bad = 0;
+            if (d->min && ctx.errors().size() == errorsBefore &&
+                d->below(target, *d->min, d->strict, bad)) {
+                ctx.Error(path + "/" + it.key(), detail::LimitMessage(*d->min, d->strict, bad));
+            }
         }
     }
     void RemapAll(Owner& target, const Remapper& r) const {
@@ -126,6 +210,15 @@ public:
     }
 
 private:
+    Fields& Limit(float min, bool strict) {
+        if (fields_.empty() || !fields_.back().below) {
+            throw std::logic_error("a limit follows a number or vector field");
+        }
+        fields_.back().min = min;
+        fields_.back().strict = strict;
+        return *this;
+    }
+
     std::vector<Desc> fields_;
     std::map<std::string, std::function<void(Component&)>, std::less<>> methods_;
 };

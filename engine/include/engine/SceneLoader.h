@@ -16,8 +16,27 @@
 //                  "prefab": "<prefab name>",  (builds that prefab here; the
 //                                               entry's values override its root;
 //                                               its objects are "<id>/<inner id>")
+//                  "overrides": [ ... ],       (prefab instances only, see below)
 //                  "components": [ { "type": "<registered type>", "enabled": true,
 //                                    "fields": { ... } } ] } ] }
+// Field values are read by the field codecs (FieldCodecs.h); numbers must be
+// finite (also in positions, rotations and scales) and keep their field's
+// limits (a body's mass above 0; drags, sizes and radii at least 0).
+//
+// Overrides of a prefab instance set editor values of the components inside
+// it, on its root and on its inner objects (nested prefabs included):
+//   "overrides": [ { "object": "pipe",          (the object's id in the prefab;
+//                                                in a nested prefab "bin/body";
+//                                                "" or left out: the root)
+//                    "component": "<type>",     (the component of that type)
+//                    "index": 0,                (which one of that type; default 0)
+//                    "fields": { "speed": 3,
+//                                "grainParent": {"ref": "wheatPile"} } } ]
+// The fields are read as in "components" and replace the prefab's values (an
+// array replaces the whole array). References in them resolve in the file
+// that holds the instance: scene objects by their id, the instance's own
+// objects as "<instance id>/<inner id>". An unknown object path, component or
+// field, or a value of the wrong type, is an error like any other.
 #include <filesystem>
 #include <map>
 #include <string>

@@ -14,13 +14,25 @@ public:
     Transform* parent() const;
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Changed();
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        Changed();
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::Euler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) {
+        localRotation_ = Quat::Euler(degrees);
+        Changed();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Changed();
+    }
 
     Vec3 position() const;
     void SetPosition(Vec3 world);
@@ -52,6 +64,9 @@ public:
     void SetAsFirstSibling();
 
 private:
+    // Tells the engine (when it tracks changes) that this object moved.
+    void Changed();
+
     GameObject* owner_;
     Vec3 localPosition_{};
     Quat localRotation_{};

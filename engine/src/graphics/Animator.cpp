@@ -102,6 +102,10 @@ void Animator::Prepare() const {
             Error(at + " ('" + s.name + "') needs a length above 0 seconds; it gets 1");
             s.length = 1;
         }
+        if (!std::isfinite(s.rootMotionSpeed)) {
+            Error(at + " ('" + s.name + "') needs a finite rootMotionSpeed; it gets 0");
+            s.rootMotionSpeed = 0;
+        }
         rt.states.push_back(std::move(s));
     }
     for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -402,6 +406,21 @@ bool Animator::Holds(const Condition& c) const {
     return false;
 }
 
+float Animator::RootMotionSpeed() const {
+    const Runtime& rt = rt_.value;
+    if (rt.current < 0) {
+        return 0;
+    }
+    const float from = rt.states[static_cast<std::size_t>(rt.current)].rootMotionSpeed;
+    if (rt.next < 0) {
+        return from;
+    }
+    const float to = rt.states[static_cast<std::size_t>(rt.next)].rootMotionSpeed;
+    const double w = rt.fadeDuration > 0 ? std::clamp(rt.fadeElapsed / rt.fadeDuration, 0.0, 1.0)
+                                         : 1.0;
+    return static_cast<float>(from + (to - from) * w);
+}
+
 void Animator::Advance(float dt) {
     AdvanceStates(dt);
     RunIKPass();
@@ -469,6 +488,13 @@ void Animator::AdvanceStates(float dt) {
     Runtime& rt = rt_.value;
     if (rt.current < 0 || !(dt >= 0) || !std::isfinite(dt)) {
         return;
+    }
+    if (applyRootMotion) {
+        const float speed = RootMotionSpeed();
+        if (speed != 0 && dt > 0) {
+            Transform& t = gameObject().transform();
+            t.SetPosition(t.position() + t.forward() * (speed * dt));
+        }
     }
     if (rt.next >= 0) {
         rt.time += dt;

@@ -22,6 +22,8 @@ const char* Singular(AssetKind kind) {
         return "sprite";
     case AssetKind::Texture:
         return "texture";
+    case AssetKind::Shader:
+        return "shader";
     }
     return "asset";
 }
@@ -33,11 +35,16 @@ struct ClipEntry {
 struct MaterialEntry {
     Color color{1, 1, 1, 1};
     std::string mainTexture;
+    Vec2 mainTextureOffset{};
+    std::string shader;
     static void Describe(Fields<MaterialEntry>& f) {
-        f.Field("color", &MaterialEntry::color).Field("mainTexture", &MaterialEntry::mainTexture);
+        f.Field("color", &MaterialEntry::color)
+            .Field("mainTexture", &MaterialEntry::mainTexture)
+            .Field("mainTextureOffset", &MaterialEntry::mainTextureOffset)
+            .Field("shader", &MaterialEntry::shader);
     }
 };
-// Meshes, sprites and textures carry only their name.
+// Meshes, shaders, sprites and textures carry only their name.
 struct PlainEntry {
     static void Describe(Fields<PlainEntry>&) {}
 };
@@ -122,6 +129,8 @@ const char* AssetTableName(AssetKind kind) {
         return "sprites";
     case AssetKind::Texture:
         return "textures";
+    case AssetKind::Shader:
+        return "shaders";
     }
     return "assets";
 }
@@ -193,6 +202,10 @@ std::shared_ptr<const TextureData> AssetTables::FindTexture(std::string_view nam
                                                             std::string_view where) {
     return Find(textures_, AssetKind::Texture, name, where);
 }
+std::shared_ptr<const ShaderData> AssetTables::FindShader(std::string_view name,
+                                                          std::string_view where) {
+    return Find(shaders_, AssetKind::Shader, name, where);
+}
 std::shared_ptr<MaterialData> AssetTables::FindMaterial(std::string_view name,
                                                         std::string_view where) {
     return Find(materials_, AssetKind::Material, name, where);
@@ -223,6 +236,9 @@ std::vector<std::string> AssetTables::Names(AssetKind kind) {
         break;
     case AssetKind::Texture:
         collect(textures_);
+        break;
+    case AssetKind::Shader:
+        collect(shaders_);
         break;
     }
     return out;
@@ -282,13 +298,26 @@ void AssetTables::Load(AssetKind kind) {
             where += path;
             where += "/mainTexture";
             material->mainTexture = Texture(FindTexture(entry.mainTexture, where));
+            if (!std::isfinite(entry.mainTextureOffset.x) ||
+                !std::isfinite(entry.mainTextureOffset.y)) {
+                Log::Error("Assets: " + file.string() + ": " + path +
+                           "/mainTextureOffset: not finite; the offset is (0, 0)");
+            } else {
+                material->mainTextureOffset = entry.mainTextureOffset;
+            }
+            std::string shaderWhere = file.string();
+            shaderWhere += ": ";
+            shaderWhere += path;
+            shaderWhere += "/shader";
+            material->shader = Shader(FindShader(entry.shader, shaderWhere));
             materials_.entries[it.key()] = std::move(material);
         }
         return;
     }
     case AssetKind::Mesh:
     case AssetKind::Sprite:
-    case AssetKind::Texture: {
+    case AssetKind::Texture:
+    case AssetKind::Shader: {
         auto fill = [&](auto& table) {
             using D = typename std::decay_t<decltype(table.entries)>::mapped_type::element_type;
             table.loaded = true;
@@ -310,6 +339,8 @@ void AssetTables::Load(AssetKind kind) {
             fill(meshes_);
         } else if (kind == AssetKind::Sprite) {
             fill(sprites_);
+        } else if (kind == AssetKind::Shader) {
+            fill(shaders_);
         } else {
             fill(textures_);
         }
@@ -367,6 +398,15 @@ std::shared_ptr<const TextureData> LookupAsset(const TextureData*, std::string_v
     }
     AssetTables* t = CurrentTables(name);
     return t != nullptr ? t->FindTexture(name, where) : nullptr;
+}
+
+std::shared_ptr<const ShaderData> LookupAsset(const ShaderData*, std::string_view name,
+                                              std::string_view where) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    AssetTables* t = CurrentTables(name);
+    return t != nullptr ? t->FindShader(name, where) : nullptr;
 }
 
 std::string FieldPlace(const ReadContext& ctx, const std::string& path) {
@@ -449,8 +489,12 @@ void Material::SetMainTexture(Texture texture) {
     data_->mainTexture = std::move(texture);
 }
 
+} // namespace engine
+
+namespace engine {
+
 Vec2 Material::mainTextureOffset() const {
-    return data_ ? data_->mainTextureOffset : Vec2{0, 0};
+    return data_ ? data_->mainTextureOffset : Vec2{};
 }
 
 void Material::SetMainTextureOffset(Vec2 offset) {
@@ -458,7 +502,24 @@ void Material::SetMainTextureOffset(Vec2 offset) {
         Log::Warning("Material: a texture offset written to a null material is ignored");
         return;
     }
+    if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) {
+        Log::Warning("Material " + data_->name +
+                     ": a texture offset that is not a finite number is ignored");
+        return;
+    }
     data_->mainTextureOffset = offset;
+}
+
+Shader Material::shader() const {
+    return data_ ? data_->shader : Shader{};
+}
+
+void Material::SetShader(Shader shader) {
+    if (!data_) {
+        Log::Warning("Material: a shader written to a null material is ignored");
+        return;
+    }
+    data_->shader = std::move(shader);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/graphics/Animator.h"
 #include "engine/graphics/Looks.h"
 #include "engine/graphics/ParticleSystem.h"
+#include "engine/graphics/Projector.h"
 #include "engine/graphics/Renderer.h"
 
 namespace engine {
@@ -58,6 +59,7 @@ void RegisterGraphicsComponents() {
     RegisterComponent<Light>();
     RegisterComponent<Camera>();
     RegisterComponent<SceneRenderSettings>();
+    RegisterComponent<Projector>();
 }
 
 } // namespace engine

@@ -3,12 +3,87 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/platform/Device.h"
+
+#include <cmath>
 
 namespace engine {
 
 const std::vector<std::string>& EnumNames<LightType>::names() {
     static const std::vector<std::string> names = {"Spot", "Directional", "Point", "Area"};
     return names;
+}
+
+const std::vector<std::string>& EnumNames<CameraClearFlags>::names() {
+    static const std::vector<std::string> names = {"Skybox", "SolidColor", "Depth", "Nothing"};
+    return names;
+}
+
+int Camera::pixelWidth() const {
+    return Device::Of(engine()).screenWidth();
+}
+
+int Camera::pixelHeight() const {
+    return Device::Of(engine()).screenHeight();
+}
+
+std::vector<float> Camera::layerCullDistances() const {
+    std::vector<float> out(kLayerCount, 0.0f);
+    for (std::size_t i = 0; i < layerCullDistances_.size() && i < kLayerCount; ++i) {
+        out[i] = layerCullDistances_[i];
+    }
+    return out;
+}
+
+namespace {
+// What is wrong with a list of cull distances ("" when nothing).
+std::string CullDistancesProblem(const std::vector<float>& distances) {
+    if (distances.size() > Camera::kLayerCount) {
+        return std::to_string(distances.size()) + " distances for 32 layers";
+    }
+    for (std::size_t i = 0; i < distances.size(); ++i) {
+        if (!(distances[i] >= 0) || !std::isfinite(distances[i])) {
+            return "layer " + std::to_string(i) + " gets " + std::to_string(distances[i]);
+        }
+    }
+    return {};
+}
+} // namespace
+
+bool Camera::SetLayerCullDistances(std::vector<float> distances) {
+    const std::string problem = CullDistancesProblem(distances);
+    if (!problem.empty()) {
+        Log::Warning("Camera " + gameObject().name() + ": cull distances refused (" + problem +
+                     "); they stay as they were");
+        return false;
+    }
+    distances.resize(kLayerCount, 0.0f);
+    layerCullDistances_ = std::move(distances);
+    return true;
+}
+
+void Camera::Awake() {
+    if (layerCullDistances_.empty()) {
+        return;
+    }
+    const std::string problem = CullDistancesProblem(layerCullDistances_);
+    if (!problem.empty()) {
+        Log::Error("Camera " + gameObject().name() +
+                   ": the scene's layerCullDistances are not up to 32 distances of 0 or more (" +
+                   problem + "); every layer is drawn up to the far clip plane");
+        layerCullDistances_.clear();
+        return;
+    }
+    layerCullDistances_.resize(kLayerCount, 0.0f);
+}
+
+float Camera::CullDistance(int layer) const {
+    if (layer < 0 || static_cast<std::size_t>(layer) >= kLayerCount ||
+        static_cast<std::size_t>(layer) >= layerCullDistances_.size()) {
+        return farClipPlane;
+    }
+    const float d = layerCullDistances_[static_cast<std::size_t>(layer)];
+    return d > 0 && std::isfinite(d) ? d : farClipPlane;
 }
 
 Camera* Camera::main() {

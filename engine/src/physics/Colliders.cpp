@@ -3,10 +3,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "WorldImpl.h"
 #include "engine/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConvexMeshCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -64,6 +67,24 @@ ShapeDims ComputeDims(const Collider& c, Vec3 scale) {
     }
     case ColliderShape::Mesh:
         break;
+    case ColliderShape::ConvexMesh: {
+        // The points' bounding box stands for the hull (centre and volume).
+        const auto& points = static_cast<const ConvexMeshCollider&>(c).ResolvedPoints();
+        if (points.empty()) {
+            break;
+        }
+        Vec3 lo = Scale(points.front(), scale), hi = lo;
+        for (const Vec3& p : points) {
+            const Vec3 w = Scale(p, scale);
+            lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+            hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+        }
+        const Vec3 h = (hi - lo) * 0.5f;
+        d.halfExtents = {std::max(h.x, kMinSize), std::max(h.y, kMinSize), std::max(h.z, kMinSize)};
+        d.offset = (lo + hi) * 0.5f;
+        d.volume = 8 * d.halfExtents.x * d.halfExtents.y * d.halfExtents.z;
+        break;
+    }
     }
     return d;
 }
@@ -118,6 +139,18 @@ Bounds MeshBounds(const MeshCollider& m, const Placed& p, const ColliderRecord* 
         }
     }
     return b;
+}
+
+// The hull's points in its shape frame (scaled, around the shape's centre).
+std::vector<btVector3> HullPoints(const ConvexMeshCollider& c, const ColliderRecord* r,
+                                  const ShapeDims& dims) {
+    const Vec3 scale =
+        r != nullptr && r->shape ? r->scale : c.gameObject().transform().lossyScale();
+    std::vector<btVector3> out;
+    for (const Vec3& p : c.ResolvedPoints()) {
+        out.push_back(ToBt(Scale(p, scale) - dims.offset));
+    }
+    return out;
 }
 
 } // namespace
@@ -193,6 +226,18 @@ Bounds Collider::bounds() const {
                        Vec3::one() * p.dims.radius};
     case ColliderShape::Mesh:
         return MeshBounds(static_cast<const MeshCollider&>(*this), p, record_);
+    case ColliderShape::ConvexMesh: {
+        const auto points =
+            HullPoints(static_cast<const ConvexMeshCollider&>(*this), record_, p.dims);
+        if (points.empty()) {
+            return {c, {}};
+        }
+        Bounds b{FromBt(p.transform * points.front()), {}};
+        for (const btVector3& q : points) {
+            b.Encapsulate(FromBt(p.transform * q));
+        }
+        return b;
+    }
     }
     return {c, {}};
 }
@@ -228,6 +273,26 @@ Vec3 Collider::ClosestPoint(Vec3 position) const {
     }
     case ColliderShape::Mesh:
         return bounds().ClosestPoint(position);
+    case ColliderShape::ConvexMesh: {
+        const auto points =
+            HullPoints(static_cast<const ConvexMeshCollider&>(*this), record_, p.dims);
+        if (points.empty()) {
+            return bounds().ClosestPoint(position);
+        }
+        btConvexHullShape hull;
+        for (const btVector3& q : points) {
+            hull.addPoint(q, false);
+        }
+        hull.recalcLocalAabb();
+        hull.setMargin(0);
+        btGjkEpaSolver2::sResults result;
+        const btScalar distance =
+            btGjkEpaSolver2::SignedDistance(ToBt(position), 0, &hull, p.transform, result);
+        if (distance <= 0 || result.status != btGjkEpaSolver2::sResults::Separated) {
+            return position; // inside (or touching)
+        }
+        return FromBt(result.witnesses[0]);
+    }
     }
     return FromBt(p.transform * ToBt(q));
 }

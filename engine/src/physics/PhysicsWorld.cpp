@@ -10,6 +10,7 @@
 #include "WorldImpl.h"
 #include "engine/Log.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConvexMeshCollider.h"
 #include "engine/physics/MeshCollider.h"
 
 namespace engine {
@@ -286,6 +287,7 @@ void WorldImpl::AddCollider(Collider& c) {
     rec->layer = c.gameObject().layer();
     rec->trigger = c.isTrigger_;
     c.record_ = rec.get();
+    Touch(*rec);
     colliders.push_back(std::move(rec));
     dirty = true;
 }
@@ -330,6 +332,9 @@ void WorldImpl::RemoveCollider(Collider& c, bool notify) {
     }
     Rigidbody* body = r->body != nullptr ? r->body->owner : nullptr;
     Detach(*this, *r);
+    if (r->queued) {
+        EraseItem(touched, r);
+    }
     c.record_ = nullptr;
     const std::uint64_t key = KeyOf(c.id());
     ignoredPairs.erase(
@@ -675,6 +680,23 @@ void WorldImpl::Flush() {
             c.shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true, true);
             break;
         }
+        case ColliderShape::ConvexMesh: {
+            // Bullet grows a hull by its margin: keep that small.
+            constexpr float kHullMargin = 0.01f;
+            const auto& points = static_cast<const ConvexMeshCollider*>(c.owner)->ResolvedPoints();
+            if (points.empty()) {
+                Log::Warning("ConvexMeshCollider on '" + o.name() + "': no hull; left out");
+                break;
+            }
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vec3& p : points) {
+                hull->addPoint(ToBt(Scale(p, c.scale) - c.dims.offset), false);
+            }
+            hull->recalcLocalAabb();
+            hull->setMargin(kHullMargin);
+            c.shape = std::move(hull);
+            break;
+        }
         }
         if (!c.shape) {
             continue;
@@ -851,11 +873,57 @@ void WorldImpl::Flush() {
 
 // ---------------------------------------------------------------- sync
 
+void WorldImpl::Touch(ColliderRecord& c) {
+    if (!c.queued) {
+        c.queued = true;
+        touched.push_back(&c);
+    }
+}
+
+void WorldImpl::TouchTree(const GameObject& root) {
+    treeScratch.clear();
+    treeScratch.push_back(&root);
+    while (!treeScratch.empty()) {
+        const GameObject* o = treeScratch.back();
+        treeScratch.pop_back();
+        for (const auto& comp : o->components()) {
+            if (auto* col = dynamic_cast<Collider*>(comp.get())) {
+                if (col->record_ != nullptr && col->record_->world == this) {
+                    Touch(*col->record_);
+                }
+            }
+        }
+        for (const ObjectId id : o->childIds()) {
+            if (const GameObject* ch = engine->Get(id)) {
+                treeScratch.push_back(ch);
+            }
+        }
+    }
+}
+
 void WorldImpl::SyncTransforms() {
+    // The objects that changed since the last sync name the colliders to look
+    // at; the others (most static colliders) cost nothing here.
+    if (engine == nullptr) {
+        for (auto& cp : colliders) {
+            Touch(*cp);
+        }
+    } else if (!engine->trackingTransformChanges()) {
+        engine->TrackTransformChanges(true);
+        for (auto& cp : colliders) {
+            Touch(*cp);
+        }
+    } else {
+        engine->TakeChangedObjects(changedScratch);
+        for (const ObjectId id : changedScratch) {
+            if (const GameObject* o = engine->Get(id)) {
+                TouchTree(*o);
+            }
+        }
+    }
     // Hierarchy, layer and scale changes first; the object poses are kept
-    // for the placement below. Root objects (most static colliders) take the
-    // short way.
-    for (auto& cp : colliders) {
+    // for the placement below. Root objects take the short way.
+    for (ColliderRecord* cp : touched) {
         ColliderRecord& c = *cp;
         const GameObject& o = c.owner->gameObject();
         const Transform& t = o.transform();
@@ -894,9 +962,11 @@ void WorldImpl::SyncTransforms() {
     }
     Flush();
 
-    // Static and trigger colliders follow their objects.
-    for (auto& cp : colliders) {
+    // Static and trigger colliders follow their objects. (A call below may
+    // not add to the list: the flush and the wakes run no game code.)
+    for (ColliderRecord* cp : touched) {
         ColliderRecord& c = *cp;
+        c.queued = false;
         if (!c.standalone || !InWorld(c.object.get())) {
             continue;
         }
@@ -911,6 +981,7 @@ void WorldImpl::SyncTransforms() {
             WakeBodiesAround(*c.object);
         }
     }
+    touched.clear();
 
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
@@ -1025,9 +1096,11 @@ void WorldImpl::Step(float dt) {
             }
         }
         const float sprung = active > 0 ? b.owner->mass_ / static_cast<float>(active) : 0.0f;
+        const float share = active > 0 ? 1.0f / static_cast<float>(active) : 1.0f;
         for (WheelCollider* w : b.wheels) {
-            UpdateWheel(b, *w, dt, sprung);
+            UpdateWheel(b, *w, dt, sprung, share);
         }
+        ApplyWheelImpulses();
     }
     for (auto& bp : bodies) {
         bp->preStepVelocity = bp->body->getLinearVelocity();

@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/ConvexMeshCollider.h"
 #include "engine/physics/HitchJoint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -236,6 +237,24 @@ bool WorldImpl::RayCollider(const ColliderRecord& c, Vec3 origin, Vec3 dir, floa
         if (cb.hit) {
             hitT = cb.best * len;
             n = FromBt(cb.normal).normalized();
+        }
+        break;
+    }
+    case ColliderShape::ConvexMesh: {
+        const float len = std::min(maxDistance, kMaxQueryDistance);
+        const btVector3 from = ToBt(o), to = ToBt(o + d * len);
+        btTransform identity;
+        identity.setIdentity();
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        scratchTarget.setCollisionShape(c.shape.get());
+        scratchTarget.setWorldTransform(identity);
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to),
+                                        &scratchTarget, c.shape.get(), identity, cb);
+        // A hit at the very start: the origin is inside.
+        if (cb.hasHit() && cb.m_closestHitFraction > 0) {
+            hitT = cb.m_closestHitFraction * len;
+            n = FromBt(cb.m_hitNormalWorld).normalized();
         }
         break;
     }
@@ -531,6 +550,7 @@ void RegisterPhysicsComponents() {
     RegisterComponent<SphereCollider>();
     RegisterComponent<CapsuleCollider>();
     RegisterComponent<MeshCollider>();
+    RegisterComponent<ConvexMeshCollider>();
     RegisterComponent<WheelCollider>();
     RegisterComponent<HitchJoint>();
     RegisterComponent<CharacterJoint>();

@@ -56,20 +56,75 @@ void WheelCollider::OnDestroy() {
     }
 }
 
+namespace {
+bool Finite(const WheelFrictionCurve& c) {
+    return std::isfinite(c.extremumSlip) && std::isfinite(c.extremumValue) &&
+           std::isfinite(c.asymptoteSlip) && std::isfinite(c.asymptoteValue) &&
+           std::isfinite(c.stiffness);
+}
+bool Finite(const JointSpring& s) {
+    return std::isfinite(s.spring) && std::isfinite(s.damper) && std::isfinite(s.targetPosition);
+}
+} // namespace
+
+void WheelCollider::SetCenter(Vec3 c) {
+    if (std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z)) {
+        center_ = c;
+    }
+}
+
 void WheelCollider::SetRadius(float r) {
-    radius_ = std::max(r, 1e-3f);
+    if (std::isfinite(r)) {
+        radius_ = std::max(r, 1e-3f);
+    }
 }
 
 void WheelCollider::SetMass(float kg) {
-    mass_ = std::max(kg, 1e-4f);
+    if (std::isfinite(kg)) {
+        mass_ = std::max(kg, 1e-4f);
+    }
 }
 
 void WheelCollider::SetSuspensionDistance(float d) {
-    suspensionDistance_ = std::max(d, 0.0f);
+    if (std::isfinite(d)) {
+        suspensionDistance_ = std::max(d, 0.0f);
+    }
+}
+
+void WheelCollider::SetSuspensionSpring(const JointSpring& s) {
+    if (Finite(s)) {
+        suspensionSpring_ = s;
+    }
+}
+
+void WheelCollider::SetForwardFriction(const WheelFrictionCurve& c) {
+    if (Finite(c)) {
+        forwardFriction_ = c;
+    }
+}
+
+void WheelCollider::SetSidewaysFriction(const WheelFrictionCurve& c) {
+    if (Finite(c)) {
+        sidewaysFriction_ = c;
+    }
+}
+
+void WheelCollider::SetMotorTorque(float nm) {
+    if (std::isfinite(nm)) {
+        motorTorque_ = nm;
+    }
 }
 
 void WheelCollider::SetBrakeTorque(float nm) {
-    brakeTorque_ = std::max(nm, 0.0f);
+    if (std::isfinite(nm)) {
+        brakeTorque_ = std::max(nm, 0.0f);
+    }
+}
+
+void WheelCollider::SetSteerAngle(float degrees) {
+    if (std::isfinite(degrees)) {
+        steerAngle_ = degrees;
+    }
 }
 
 float WheelCollider::rpm() const {

@@ -10,10 +10,63 @@ namespace {
 // Far above what any wheel carries; keeps a broken set-up finite.
 constexpr float kMaxSuspensionForce = 1.0e7f;
 
+// Tyre grip: the friction coefficient follows the effective stiffness of
+// the friction curve (solid grip at 1.3, a slide at 0.3 to 0.4), up to
+// kMaxGripCoefficient; times the wheel's normal load it is the most the tyre
+// passes on, forward and sideways alike. (With the suspension's load swings,
+// the hardest stops of the nine vehicles on all four wheels come out 15 to
+// 25 % above the coefficient: 1.2 to 1.3 g.)
+constexpr float kGripPerStiffness = 0.92f;
+constexpr float kMaxGripCoefficient = 1.05f;
+
 float Sign(float v) {
     return v < 0 ? -1.0f : 1.0f;
 }
+
+float GripCoefficient(float stiffness) {
+    return Mathf::Clamp(kGripPerStiffness * stiffness, 0.0f, kMaxGripCoefficient);
+}
+
+// A body's velocities as the wheel pass sees them: each wheel starts from
+// the state before the pass and sees only its own impulses, so the order of
+// the wheels does not matter.
+struct LocalMotion {
+    const btRigidBody* body = nullptr;
+    btVector3 v{0, 0, 0};
+    btVector3 w{0, 0, 0};
+
+    explicit LocalMotion(const btRigidBody* b) : body(b) {
+        if (b != nullptr) {
+            v = b->getLinearVelocity();
+            w = b->getAngularVelocity();
+        }
+    }
+    btVector3 VelocityAt(const btVector3& p) const {
+        if (body == nullptr) {
+            return {0, 0, 0};
+        }
+        return v + w.cross(p - body->getCenterOfMassPosition());
+    }
+    // As btRigidBody::applyImpulse does it.
+    void Apply(const btVector3& impulse, const btVector3& p) {
+        if (body == nullptr || body->getInvMass() == 0) {
+            return;
+        }
+        const btVector3 j = impulse * body->getLinearFactor();
+        v += j * body->getInvMass();
+        const btVector3 rel = p - body->getCenterOfMassPosition();
+        w += (body->getInvInertiaTensorWorld() * rel.cross(j)) * body->getAngularFactor();
+    }
+};
 } // namespace
+
+void WorldImpl::ApplyWheelImpulses() {
+    for (const WheelImpulse& i : wheelImpulses) {
+        i.body->applyImpulse(i.impulse, i.point - i.body->getCenterOfMassPosition());
+        i.body->activate(true);
+    }
+    wheelImpulses.clear();
+}
 
 bool WorldImpl::WheelRay(const BodyRecord& b, int wheelLayer, Vec3 from, Vec3 dir, float length,
                          float& distance, Vec3& normal, ColliderRecord*& hit) const {
@@ -37,7 +90,8 @@ bool WorldImpl::WheelRay(const BodyRecord& b, int wheelLayer, Vec3 from, Vec3 di
     return found;
 }
 
-void WorldImpl::UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float sprungMass) {
+void WorldImpl::UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float sprungMass,
+                            float share) {
     if (w.override_) {
         return;
     }
@@ -86,19 +140,23 @@ void WorldImpl::UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float spr
     const btRigidBody* groundMover = ground->body != nullptr ? ground->body->body.get() : nullptr;
     const Vec3 point = top - up * dist;
     const btVector3 p = ToBt(point);
-    const btVector3 rel = p - body.getCenterOfMassPosition();
+    // Impulses are worked out on these and applied after the whole pass.
+    LocalMotion own(&body);
+    LocalMotion under(groundMover);
     auto contactVelocity = [&] {
-        btVector3 v = body.getVelocityInLocalPoint(rel);
+        btVector3 v = own.VelocityAt(p);
         if (groundMover != nullptr) {
-            v -= groundMover->getVelocityInLocalPoint(p - groundMover->getCenterOfMassPosition());
+            v -= under.VelocityAt(p);
         }
         return FromBt(v);
     };
     auto push = [&](Vec3 impulse) {
-        body.applyImpulse(ToBt(impulse), rel);
+        const btVector3 j = ToBt(impulse);
+        own.Apply(j, p);
+        wheelImpulses.push_back({&body, j, p});
         if (groundBody != nullptr) {
-            groundBody->applyImpulse(-ToBt(impulse), p - groundBody->getCenterOfMassPosition());
-            groundBody->activate(true);
+            under.Apply(-j, p);
+            wheelImpulses.push_back({groundBody, -j, p});
         }
     };
     auto denominator = [&](Vec3 dir) {
@@ -108,6 +166,8 @@ void WorldImpl::UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float spr
         }
         return std::max(d, 1e-9f);
     };
+    // The body as this wheel's share of it: all its wheels push at once.
+    auto shared = [&](Vec3 dir) { return denominator(dir) / share; };
 
     // Suspension.
     const float x = Mathf::Clamp(dist - radius, 0.0f, travel);
@@ -121,15 +181,17 @@ void WorldImpl::UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float spr
     force = Mathf::Clamp(force, 0.0f, kMaxSuspensionForce);
     // Along the ground normal: the ground pushes straight out of itself (a
     // tilted body must not slide on free-rolling wheels).
-    push(n * (force * Dot(n, up) * dt));
-    const float load = weight > 0 ? Mathf::Clamp(force / weight, 0.0f, 2.0f) : 1.0f;
+    const float normalForce = force * Dot(n, up);
+    push(n * (normalForce * dt));
+    const float load = std::max(0.0f, normalForce); // N
 
     // Tyre frame on the ground.
     const Vec3 heading = (rot * Quat::AngleAxis(w.steerAngle_, Vec3::up())) * Vec3::forward();
     const Vec3 f = (heading - n * Dot(heading, n)).normalized();
     const Vec3 side = Cross(n, f);
-    const float fwdStiff = std::max(0.0f, w.forwardFriction_.stiffness) * load;
-    const float sideStiff = std::max(0.0f, w.sidewaysFriction_.stiffness) * load;
+    // The most each direction passes on in this step (N*s).
+    const float fwdGrip = GripCoefficient(w.forwardFriction_.stiffness) * load * dt;
+    const float sideGrip = GripCoefficient(w.sidewaysFriction_.stiffness) * load * dt;
     float forwardSlip = 0, sidewaysSlip = 0;
 
     if (f.sqrMagnitude() > 0.5f) {
@@ -137,12 +199,14 @@ void WorldImpl::UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float spr
         const float omegaBefore = w.omega_;
         float vLong = Dot(contactVelocity(), f);
         bool braked = false;
+        float gripLeft = fwdGrip; // what the brake leaves to the tyre
         if (w.brakeTorque_ > 0 && vLong != 0) {
-            const float need = std::fabs(vLong) / denominator(f);
+            const float need = std::fabs(vLong) / shared(f);
             const float cap = w.brakeTorque_ / radius * dt;
-            const float grip = w.forwardFriction_.Evaluate(vLong) * fwdStiff * dt;
+            const float grip = fwdGrip;
             const float j = std::min({need, cap, grip});
             push(f * (-Sign(vLong) * j));
+            gripLeft -= j;
             vLong = Dot(contactVelocity(), f);
             braked = true;
             if (grip < std::min(need, cap)) {
@@ -161,8 +225,8 @@ void WorldImpl::UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float spr
         }
         const float u = w.omega_ * radius - vLong; // rim speed minus ground speed
         forwardSlip = -u;
-        const float zero = u / (radius * radius / inertia + denominator(f));
-        const float capF = w.forwardFriction_.Evaluate(u) * fwdStiff * dt;
+        const float zero = u / (radius * radius / inertia + shared(f));
+        const float capF = std::max(0.0f, gripLeft);
         const float jf = Mathf::Clamp(zero, -capF, capF);
         push(f * jf);
         w.omega_ -= jf * radius / inertia;
@@ -174,12 +238,10 @@ void WorldImpl::UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float spr
         // Sideways grip.
         const float vLat = Dot(contactVelocity(), side);
         sidewaysSlip = vLat;
-        const float needS = -vLat / denominator(side);
-        const float capS = w.sidewaysFriction_.Evaluate(vLat) * sideStiff * dt;
+        const float needS = -vLat / shared(side);
+        const float capS = sideGrip;
         push(side * Mathf::Clamp(needS, -capS, capS));
     }
-    body.activate(true);
-
     w.grounded_ = true;
     w.hit_.point = point;
     w.hit_.normal = n;

@@ -105,6 +105,7 @@ struct ColliderRecord {
     Pose seen;   // the object's pose at the start of this step
     bool placedValid = false;
     int childIndex = -1;
+    bool queued = false; // in WorldImpl::touched
 };
 
 struct BodyRecord {
@@ -223,7 +224,12 @@ public:
     // Makes the Bullet state match the registered components.
     void Flush();
     // Places everything at its transform now (queries call this lazily).
+    // Only colliders whose objects (or an object above them) changed since
+    // the last sync are looked at.
     void SyncTransforms();
+    void Touch(ColliderRecord& c);
+    // Queues the colliders at and below `o`.
+    void TouchTree(const GameObject& o);
 
     void Step(float dt);
     void WakeBodiesAround(const btCollisionObject& moved);
@@ -258,7 +264,12 @@ public:
                  RaycastHit& hit) const;
 
     // ---- Wheels (WheelStep.cpp)
-    void UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float sprungMass);
+    // Works out the wheel's impulses into wheelImpulses (the bodies are left
+    // as they are, so every wheel sees the same state). A wheel stopping a
+    // slip works against `share` of the body (its wheels push together, and
+    // so do not overshoot).
+    void UpdateWheel(BodyRecord& b, WheelCollider& w, float dt, float sprungMass, float share);
+    void ApplyWheelImpulses();
     bool WheelRay(const BodyRecord& b, int wheelLayer, Vec3 from, Vec3 dir, float length,
                   float& distance, Vec3& normal, ColliderRecord*& hit) const;
 
@@ -284,6 +295,15 @@ public:
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<JointRecord>> joints;
     std::vector<WheelCollider*> wheels;
+    struct WheelImpulse {
+        btRigidBody* body;
+        btVector3 impulse;
+        btVector3 point; // world
+    };
+    std::vector<WheelImpulse> wheelImpulses;
+    std::vector<ColliderRecord*> touched; // to look at in the next sync
+    std::vector<ObjectId> changedScratch;
+    std::vector<const GameObject*> treeScratch;
     std::vector<BodyRecord*> writeOrder; // parents first
     bool writeOrderDirty = true;
 

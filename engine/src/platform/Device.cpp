@@ -1,11 +1,14 @@
 #include "engine/platform/Device.h"
 
 #include <climits>
+#include <cmath>
 #include <fstream>
+#include <utility>
 #include <sstream>
 
 #include "engine/Log.h"
 #include "engine/platform/PlatformPrefs.h"
+#include "engine/text/JsonText.h"
 
 namespace engine {
 
@@ -46,23 +49,28 @@ const nlohmann::json& NullJson() {
 
 class FieldWarner {
 public:
-    explicit FieldWarner(std::string_view source) : source_(source) {}
+    FieldWarner(std::string_view source, std::vector<std::string>& problems)
+        : source_(source), problems_(problems) {}
     void Warn(std::string_view field, std::string_view expected, const nlohmann::json& got,
               std::string_view fallback) const {
+        std::string problem = "field \"";
+        problem += field;
+        problem += "\": expected ";
+        problem += expected;
+        problem += ", got ";
+        problem += text::DumpJson(got);
         std::string line(source_);
-        line += ": field \"";
-        line += field;
-        line += "\": expected ";
-        line += expected;
-        line += ", got ";
-        line += got.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        line += ": ";
+        line += problem;
         line += "; ";
         line += fallback;
         Log::Warning(line);
+        problems_.push_back(std::move(problem));
     }
 
 private:
     std::string source_;
+    std::vector<std::string>& problems_;
 };
 
 // A JSON integer that fits a 32-bit int.
@@ -112,7 +120,7 @@ std::optional<DeviceProfile> DeviceProfile::Parse(std::string_view text, std::st
     }
 
     DeviceProfile p;
-    const FieldWarner warn(source);
+    const FieldWarner warn(source, p.problems);
     if (const auto it = doc.find("systemMemoryMB"); it != doc.end()) {
         int mb = 0;
         if (AsInt(*it, mb) && mb > 0) {
@@ -121,6 +129,21 @@ std::optional<DeviceProfile> DeviceProfile::Parse(std::string_view text, std::st
             std::string fallback = "using ";
             fallback += std::to_string(p.systemMemoryMB);
             warn.Warn("systemMemoryMB", "a positive whole number", *it, fallback);
+        }
+    }
+    for (auto [field, value] : {std::pair<const char*, int*>{"screenWidth", &p.screenWidth},
+                                {"screenHeight", &p.screenHeight}}) {
+        const auto it = doc.find(field);
+        if (it == doc.end()) {
+            continue;
+        }
+        int px = 0;
+        if (AsInt(*it, px) && px > 0) {
+            *value = px;
+        } else {
+            std::string fallback = "using ";
+            fallback += std::to_string(*value);
+            warn.Warn(field, "a positive whole number of pixels", *it, fallback);
         }
     }
     if (const auto it = doc.find("reachability"); it != doc.end()) {
@@ -145,6 +168,17 @@ std::optional<DeviceProfile> DeviceProfile::Parse(std::string_view text, std::st
             fallback += p.version;
             fallback += "\"";
             warn.Warn("version", "a non-empty string", *it, fallback);
+        }
+    }
+    if (const auto it = doc.find("clockOffsetSeconds"); it != doc.end()) {
+        // Within about a century either way.
+        constexpr double kMaxClockOffsetSeconds = 100.0 * 366 * 24 * 3600;
+        if (it->is_number() && std::isfinite(it->get<double>()) &&
+            std::fabs(it->get<double>()) <= kMaxClockOffsetSeconds) {
+            p.clockOffsetSeconds = it->get<double>();
+        } else {
+            warn.Warn("clockOffsetSeconds", "a number of seconds within a century", *it,
+                      "using 0");
         }
     }
     if (const auto it = doc.find("platformPrefsReadable"); it != doc.end()) {
@@ -208,6 +242,12 @@ Device& Device::Current() {
 int Device::SystemMemoryMB() {
     return Current().memoryMB();
 }
+int Device::ScreenWidth() {
+    return Current().screenWidth();
+}
+int Device::ScreenHeight() {
+    return Current().screenHeight();
+}
 NetworkReachability Device::Reachability() {
     return Current().reachability();
 }
@@ -253,6 +293,20 @@ void Device::SetMemoryMB(int megabytes) {
     memoryMB_ = megabytes;
 }
 
+void Device::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        std::string line = "Device: ignored a screen size of ";
+        line += std::to_string(width);
+        line += " x ";
+        line += std::to_string(height);
+        line += " pixels";
+        Log::Warning(line);
+        return;
+    }
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
 void Device::SetReachability(NetworkReachability reachability) {
     if (reachability == reachability_) {
         return;
@@ -287,6 +341,7 @@ void Device::SetFocused(bool focused) {
 
 void Device::ApplyProfile(DeviceProfile profile) {
     SetMemoryMB(profile.systemMemoryMB);
+    SetScreenSize(profile.screenWidth, profile.screenHeight);
     SetReachability(profile.reachability);
     SetVersion(profile.version);
     Engine& e = engine_ != nullptr ? *engine_ : Engine::Current();

@@ -301,11 +301,14 @@ void Http::Complete(Transfer& t, HttpResult result, std::string error) {
     HttpResponse& r = t.state->response;
     if (result != HttpResult::Done && result != HttpResult::ProtocolError) {
         std::string line = "Http: GET ";
-        line += t.state->response.url;
+        line += t.options.logName.empty() ? t.state->response.url : t.options.logName;
         line += ": ";
         line += HttpResultName(result);
-        line += ": ";
-        line += error;
+        if (t.options.logName.empty()) {
+            // (The error may name the host.)
+            line += ": ";
+            line += error;
+        }
         Log::Warning(line);
     }
     r.result = result;

@@ -118,6 +118,21 @@ bool Links::Open(std::string_view url) {
     return true;
 }
 
+bool Links::OpenPrivate(std::string_view url, std::string_view description) {
+    if (!IsAllowed(url)) {
+        std::string line = "Links: refused to open ";
+        line += description;
+        line += ": only https and fb:// links are opened";
+        Log::Warning(line);
+        return false;
+    }
+    Links::Of(Engine::Current()).opened_.emplace_back(url);
+    std::string line = "Opening ";
+    line += description;
+    Log::Info(line);
+    return true;
+}
+
 bool Application::OpenURL(std::string_view url) {
     return Links::Open(url);
 }

@@ -43,6 +43,18 @@ TimeSpan Clock::OffsetForLocal(std::int64_t localTicks) const {
     return before; // the skipped hour of a change
 }
 
+std::int64_t ShiftedClock::UtcTicks() const {
+    const std::int64_t base = base_.UtcTicks();
+    const std::int64_t shift = shift_.Ticks();
+    if (shift > 0 && base > DateTime::kMaxTicks - shift) {
+        return DateTime::kMaxTicks;
+    }
+    if (shift < 0 && base < DateTime::kMinTicks - shift) {
+        return DateTime::kMinTicks;
+    }
+    return base + shift;
+}
+
 std::int64_t SystemClock::UtcTicks() const {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     const auto hundredNs =

@@ -3,51 +3,135 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 #include <unordered_set>
 
 #include "engine/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Effects.h"
+#include "engine/ui/GifRecorder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/text/JsonText.h"
 
 namespace engine::ui {
 
 namespace {
+// The text as a JSON string. Plain ASCII (the common case) is quoted
+// directly; anything else goes through the JSON writer, which escapes and
+// replaces invalid UTF-8.
 std::string Quoted(const std::string& s) {
-    return Json(s).dump();
+    bool plain = true;
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\') {
+            plain = false;
+            break;
+        }
+    }
+    if (!plain) {
+        return text::DumpJson(Json(s));
+    }
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
 }
 
-template <class T> T* Shown(const GameObject& o) {
-    T* c = o.GetComponent<T>();
-    return c != nullptr && c->enabled() ? c : nullptr;
+// Which of the shown widget kinds a component's type is, found once per
+// type (by dynamic_cast, so types derived from a widget count) and then read
+// by the address of its type_info: most objects carry no widget at all, and
+// this keeps the walk from casting each of their components five times.
+enum WidgetKind : unsigned {
+    kButton = 1u << 0,
+    kToggle = 1u << 1,
+    kSlider = 1u << 2,
+    kJoystick = 1u << 3,
+    kText = 1u << 4,
+};
+
+unsigned KindsOf(const Component& c) {
+    // Main thread only, as the whole UI.
+    static std::vector<std::pair<const std::type_info*, unsigned>> known;
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, kinds] : known) {
+        if (t == type) {
+            return kinds;
+        }
+    }
+    unsigned kinds = 0;
+    kinds |= dynamic_cast<const Button*>(&c) != nullptr ? kButton : 0u;
+    kinds |= dynamic_cast<const Toggle*>(&c) != nullptr ? kToggle : 0u;
+    kinds |= dynamic_cast<const Slider*>(&c) != nullptr ? kSlider : 0u;
+    kinds |= dynamic_cast<const Joystick*>(&c) != nullptr ? kJoystick : 0u;
+    kinds |= dynamic_cast<const Text*>(&c) != nullptr ? kText : 0u;
+    known.emplace_back(type, kinds);
+    return kinds;
+}
+
+// The first live widget of each kind on an object (as GetComponent finds
+// it), each kept only when it is enabled.
+struct Widgets {
+    Button* button = nullptr;
+    Toggle* toggle = nullptr;
+    Slider* slider = nullptr;
+    Joystick* joystick = nullptr;
+    Text* text = nullptr;
+};
+
+template <class T> void TakeFirst(Component& c, unsigned kinds, unsigned kind, bool& seen, T*& out) {
+    if ((kinds & kind) != 0 && !seen) {
+        seen = true;
+        T* widget = static_cast<T*>(&c);
+        out = widget->enabled() ? widget : nullptr;
+    }
+}
+
+Widgets ShownWidgets(const GameObject& o) {
+    Widgets w;
+    bool seen[5] = {};
+    for (const auto& component : o.components()) {
+        if (component->destroyed()) {
+            continue;
+        }
+        const unsigned kinds = KindsOf(*component);
+        if (kinds == 0) {
+            continue;
+        }
+        TakeFirst(*component, kinds, kButton, seen[0], w.button);
+        TakeFirst(*component, kinds, kToggle, seen[1], w.toggle);
+        TakeFirst(*component, kinds, kSlider, seen[2], w.slider);
+        TakeFirst(*component, kinds, kJoystick, seen[3], w.joystick);
+        TakeFirst(*component, kinds, kText, seen[4], w.text);
+    }
+    return w;
 }
 
 // A text is a widget's label when an enabled button or toggle sits on its
-// object or above it.
-bool IsLabel(const GameObject& o) {
-    for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
-        if (Shown<Button>(*p) != nullptr || Shown<Toggle>(*p) != nullptr) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void Describe(const GameObject& o, std::vector<std::string>& lines) {
+// object or above it: `underWidget` says so for the objects above, and comes
+// back true when this object has one itself.
+void Describe(const GameObject& o, bool& underWidget, std::vector<std::string>& lines) {
     const std::string& name = o.name();
-    if (auto* b = Shown<Button>(o)) {
+    const Widgets shown = ShownWidgets(o);
+    if (auto* b = shown.button) {
+        underWidget = true;
         std::string line = "button " + name + " " + Quoted(b->Label());
         if (!b->interactable) {
             line += " (not interactable)";
         }
         lines.push_back(line);
     }
-    if (auto* t = Shown<Toggle>(o)) {
+    if (auto* t = shown.toggle) {
+        underWidget = true;
         std::string line = "toggle ";
         line += name;
         line += " ";
@@ -58,7 +142,7 @@ void Describe(const GameObject& o, std::vector<std::string>& lines) {
         }
         lines.push_back(line);
     }
-    if (auto* s = Shown<Slider>(o)) {
+    if (auto* s = shown.slider) {
         std::string line = "slider ";
         line += name;
         line += " ";
@@ -73,7 +157,7 @@ void Describe(const GameObject& o, std::vector<std::string>& lines) {
         }
         lines.push_back(line);
     }
-    if (auto* j = Shown<Joystick>(o)) {
+    if (auto* j = shown.joystick) {
         std::string line = "joystick ";
         line += name;
         line += " ";
@@ -82,17 +166,33 @@ void Describe(const GameObject& o, std::vector<std::string>& lines) {
         line += FormatUiNumber(j->Vertical());
         lines.push_back(line);
     }
-    if (auto* t = Shown<Text>(o); t != nullptr && !IsLabel(o)) {
+    if (auto* t = shown.text; t != nullptr && !underWidget) {
         lines.push_back("text " + name + ": " + Quoted(t->text));
     }
 }
 
-void Walk(const GameObject& o, const std::unordered_set<const GameObject*>& live,
+// A canvas group faded to 0 hides its object and everything below it.
+bool FadedOut(const GameObject& o) {
+    for (const CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+        if (g->enabled() && g->alpha() <= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Walk(const GameObject& o, bool underWidget, const std::unordered_set<const GameObject*>& live,
           std::vector<std::string>& lines) {
-    Describe(o, lines);
-    for (const GameObject* c : o.children()) {
+    if (FadedOut(o)) {
+        return;
+    }
+    if (!o.components().empty()) {
+        Describe(o, underWidget, lines);
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        const GameObject* c = o.child(i);
         if (c != nullptr && live.count(c) != 0) {
-            Walk(*c, live, lines);
+            Walk(*c, underWidget, live, lines);
         }
     }
 }
@@ -132,6 +232,8 @@ void RegisterUiComponents() {
     RegisterComponent<Toggle>();
     RegisterComponent<Slider>();
     RegisterComponent<Joystick>();
+    RegisterComponent<CanvasGroup>();
+    RegisterComponent<GifRecorder>();
 }
 
 std::string FormatUiNumber(float value) {
@@ -159,7 +261,7 @@ std::vector<std::string> VisibleUi(const Engine& engine) {
     std::vector<std::string> lines;
     for (const GameObject* o : all) {
         if (o->parent() == nullptr) {
-            Walk(*o, live, lines);
+            Walk(*o, false, live, lines);
         }
     }
     return lines;

@@ -358,3 +358,58 @@ TEST_F(AnimationTest, TheIKPassRunsOncePerUpdateWhileEnabled) {
 }
 
 } // namespace
+
+namespace {
+class RootMotionTest : public looks_test::LooksTest {
+public:
+    void SetUp() override {
+        LooksTest::SetUp();
+        Load("root_motion");
+    }
+    Animator& Worker() { return C<Animator>("asianworker"); }
+    Vec3 At() { return Obj("asianworker")->transform().position(); }
+};
+} // namespace
+
+// The rice workers walk to their markers by their states' speeds once root
+// motion is on, and stop when it is off.
+TEST_F(RootMotionTest, AWorkerWalksByItsStatesSpeedWhileRootMotionIsOn) {
+    Animator& a = Worker();
+    EXPECT_FALSE(a.applyRootMotion);
+    a.SetBool("StartWalk", true);
+    Frames(61); // the first update switches to "walk", then 60 walk for a second
+    EXPECT_EQ(a.currentState(), "walk");
+    EXPECT_NEAR(At().x, 10, 1e-4) << "root motion off: the walk moves nothing";
+
+    a.applyRootMotion = true;
+    Frames(60);
+    EXPECT_NEAR(At().x, 11.5f, 1e-3) << "1.5 m/s along its forward axis (+x)";
+    EXPECT_NEAR(At().z, 0, 1e-4);
+    EXPECT_NEAR(At().y, 0, 1e-4);
+
+    // The fade to the slow walk blends the speed: 0.5 s from 1.5 down to 0.5.
+    a.SetBool("StartWalkToSit", true);
+    Frames(1); // the transition starts; this update still walks at 1.5
+    const float before = At().x;
+    Frames(30);
+    EXPECT_EQ(a.currentState(), "walk_to_sit");
+    EXPECT_NEAR(At().x - before, 0.5f, 0.02f) << "the average of 1.5 and 0.5 for 0.5 s";
+    const float slow = At().x;
+    Frames(60);
+    EXPECT_NEAR(At().x - slow, 0.5f, 1e-3);
+
+    // Paused time moves no one; sitting moves no one.
+    e->time().timeScale = 0;
+    const float paused = At().x;
+    Frames(30);
+    EXPECT_FLOAT_EQ(At().x, paused);
+    e->time().timeScale = 1;
+    a.SetBool("Sit", true);
+    Frames(2);
+    EXPECT_EQ(a.currentState(), "sit");
+    const float seated = At().x;
+    Frames(60);
+    EXPECT_FLOAT_EQ(At().x, seated);
+    EXPECT_EQ(log->CountLevel(LogLevel::Warning) + log->CountLevel(LogLevel::Error), 0u)
+        << log->Dump();
+}

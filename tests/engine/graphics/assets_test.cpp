@@ -2,6 +2,7 @@
 // and broken or missing table files (in a scratch asset folder).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <unistd.h>
@@ -45,7 +46,7 @@ TEST_F(AssetsTest, TheGamesTablesReadCleanly) {
     e.reset();
     e = looks_test::MakeEngineAt(testing_support::AssetDir());
     for (AssetKind kind : {AssetKind::Clip, AssetKind::Material, AssetKind::Mesh, AssetKind::Sprite,
-                           AssetKind::Texture}) {
+                           AssetKind::Texture, AssetKind::Shader}) {
         SCOPED_TRACE(AssetTableName(kind));
         EXPECT_TRUE(std::filesystem::exists(AssetTables::Of(*e).directory() /
                                             (std::string(AssetTableName(kind)) + ".json")));
@@ -72,6 +73,43 @@ TEST_F(AssetsTest, TablesResolveNamesToAssets) {
         << log->Dump();
 }
 
+// The road scrolls its ground by the texture offset; a building that has faded
+// in swaps its material's shader for the opaque one, looked up by name.
+TEST_F(AssetsTest, TextureOffsetAndShaderOfAMaterial) {
+    Material road = Material::Find("road");
+    EXPECT_EQ(road.mainTextureOffset(), (Vec2{0.25f, 0.5f}));
+    EXPECT_EQ(road.shader().name(), "Transparent/Diffuse");
+    EXPECT_TRUE(road.shader() == Shader::Find("Transparent/Diffuse")) << "the table's shader";
+    EXPECT_EQ(Material::Find("grass").mainTextureOffset(), (Vec2{0, 0}));
+    EXPECT_FALSE(Material::Find("grass").shader()) << "no shader unless the table names one";
+
+    // An instance takes the offset and shader along and changes on its own.
+    Material own = Material::Instantiate(road);
+    own.SetMainTextureOffset({-3.5f, 0.5f});
+    own.SetShader(Shader::Find("Mobile/Diffuse"));
+    EXPECT_EQ(own.mainTextureOffset(), (Vec2{-3.5f, 0.5f}));
+    EXPECT_EQ(own.shader().name(), "Mobile/Diffuse");
+    EXPECT_EQ(road.mainTextureOffset(), (Vec2{0.25f, 0.5f}));
+    EXPECT_EQ(road.shader().name(), "Transparent/Diffuse");
+    EXPECT_EQ(log->CountLevel(LogLevel::Warning) + log->CountLevel(LogLevel::Error), 0u)
+        << log->Dump();
+
+    // A shared material changes for every holder.
+    Material::Find("road").SetMainTextureOffset({0.75f, 0.5f});
+    EXPECT_EQ(road.mainTextureOffset(), (Vec2{0.75f, 0.5f}));
+
+    // Refused writes keep the value.
+    road.SetMainTextureOffset({std::nanf(""), 0});
+    road.SetMainTextureOffset({0, INFINITY});
+    EXPECT_EQ(road.mainTextureOffset(), (Vec2{0.75f, 0.5f}));
+    Material none;
+    none.SetMainTextureOffset({1, 1});
+    none.SetShader(Shader::Find("Mobile/Diffuse"));
+    EXPECT_EQ(none.mainTextureOffset(), (Vec2{0, 0}));
+    EXPECT_FALSE(none.shader());
+    EXPECT_EQ(log->CountLevel(LogLevel::Warning), 4u) << log->Dump();
+}
+
 TEST_F(AssetsTest, UnknownNamesAreAWarningOnceAndANullOrDefaultAsset) {
     struct Case {
         const char* kind;
@@ -82,6 +120,7 @@ TEST_F(AssetsTest, UnknownNamesAreAWarningOnceAndANullOrDefaultAsset) {
         {"mesh", [] { return !Mesh::Find("nope"); }},
         {"sprite", [] { return !Sprite::Find("nope"); }},
         {"texture", [] { return !Texture::Find("nope"); }},
+        {"shader", [] { return !Shader::Find("nope"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -178,18 +217,3 @@ TEST_F(AssetsTest, AnAssetFieldOfTheWrongTypeBreaksTheScene) {
 }
 
 } // namespace
-
-TEST_F(AssetsTest, TextureOffsetIsSharedByTheMaterialsReferencesAndNotByItsInstances) {
-    Material ground = Material::Find("wood");
-    EXPECT_EQ(ground.mainTextureOffset(), Vec2(0, 0)) << "a material starts unshifted";
-    ground.SetMainTextureOffset(Vec2(0.25f, 0.5f));
-    EXPECT_EQ(Material::Find("wood").mainTextureOffset(), Vec2(0.25f, 0.5f))
-        << "every reference sees the shared material's offset";
-    Material copy = Material::Instantiate(ground);
-    copy.SetMainTextureOffset(Vec2(0.75f, 0));
-    EXPECT_EQ(ground.mainTextureOffset(), Vec2(0.25f, 0.5f)) << "an instance has its own offset";
-    Material none;
-    none.SetMainTextureOffset(Vec2(1, 1));
-    EXPECT_EQ(none.mainTextureOffset(), Vec2(0, 0));
-    EXPECT_TRUE(log->Contains("texture offset written to a null material")) << log->Dump();
-}

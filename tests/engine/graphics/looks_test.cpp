@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <vector>
 #include <functional>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Looks.h"
 #include "engine/graphics/LooksFixture.h"
+#include "engine/graphics/Projector.h"
+#include "engine/platform/Device.h"
 
 using namespace engine;
 
@@ -141,3 +145,96 @@ TEST_F(LooksSceneTest, QualityLevelIsClampedWithAWarning) {
 }
 
 } // namespace
+
+namespace {
+class CameraFieldsTest : public looks_test::LooksTest {
+public:
+    void SetUp() override {
+        LooksTest::SetUp();
+        Load("cameras");
+    }
+};
+} // namespace
+
+TEST_F(CameraFieldsTest, SceneDataSetsTheCameraFields) {
+    const Camera& map = C<Camera>("MapCamera");
+    EXPECT_TRUE(map.orthographic);
+    EXPECT_FLOAT_EQ(map.orthographicSize, 150);
+    EXPECT_FLOAT_EQ(map.farClipPlane, 600);
+    EXPECT_EQ(map.clearFlags, CameraClearFlags::Depth);
+    const Camera& night = C<Camera>("NightCamera");
+    EXPECT_EQ(night.clearFlags, CameraClearFlags::SolidColor);
+    EXPECT_EQ(night.backgroundColor, Color(0, 0, 0, 1));
+    EXPECT_FALSE(night.orthographic) << "perspective by default";
+    EXPECT_FLOAT_EQ(night.farClipPlane, 1000);
+    EXPECT_FLOAT_EQ(night.orthographicSize, 5);
+
+    // The cameras cover the screen: their pixel size is the device's.
+    EXPECT_EQ(map.pixelWidth(), 1920);
+    EXPECT_EQ(map.pixelHeight(), 1080);
+    Device::Of(*e).SetScreenSize(800, 480);
+    EXPECT_EQ(night.pixelWidth(), 800);
+    EXPECT_EQ(night.pixelHeight(), 480);
+}
+
+// The farm's camera draws scenery layers only up to their own distances.
+TEST_F(CameraFieldsTest, PerLayerCullDistances) {
+    Camera& chase = C<Camera>("ChaseCamera");
+    const std::vector<float> d = chase.layerCullDistances();
+    ASSERT_EQ(d.size(), 32u);
+    for (int layer = 0; layer < 32; ++layer) {
+        SCOPED_TRACE(layer);
+        const float expected = layer == 10 || layer == 16 ? 100
+                               : layer == 15              ? 80
+                               : layer == 19 || layer == 20 ? 130
+                               : layer == 21                ? 40
+                                                            : 0;
+        EXPECT_FLOAT_EQ(d[static_cast<std::size_t>(layer)], expected);
+        EXPECT_FLOAT_EQ(chase.CullDistance(layer), expected > 0 ? expected : 400)
+            << "0 is the far clip plane";
+    }
+    EXPECT_FLOAT_EQ(chase.CullDistance(-1), 400);
+    EXPECT_FLOAT_EQ(chase.CullDistance(32), 400);
+    chase.farClipPlane = 230; // the low-quality far clip
+    EXPECT_FLOAT_EQ(chase.CullDistance(0), 230);
+    EXPECT_FLOAT_EQ(chase.CullDistance(21), 40);
+    EXPECT_EQ(log->CountLevel(LogLevel::Warning) + log->CountLevel(LogLevel::Error), 1u)
+        << "only the broken camera's line\n"
+        << log->Dump();
+
+    // Broken scene data: an error line, and every layer goes to the far clip.
+    const Camera& broken = C<Camera>("BrokenCamera");
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "Camera BrokenCamera: the scene's layerCullDistances"))
+        << log->Dump();
+    EXPECT_FLOAT_EQ(broken.CullDistance(0), 1000);
+
+    // Set in code: up to 32, the rest 0; a bad list changes nothing.
+    log->Clear();
+    EXPECT_TRUE(chase.SetLayerCullDistances({5, 6}));
+    EXPECT_FLOAT_EQ(chase.CullDistance(1), 6);
+    EXPECT_FLOAT_EQ(chase.CullDistance(21), 230);
+    EXPECT_FALSE(chase.SetLayerCullDistances(std::vector<float>(33, 1.0f)));
+    EXPECT_FALSE(chase.SetLayerCullDistances({1, std::nanf("")}));
+    EXPECT_FALSE(chase.SetLayerCullDistances({-1}));
+    EXPECT_FLOAT_EQ(chase.CullDistance(0), 5);
+    EXPECT_EQ(log->CountLevel(LogLevel::Warning), 3u) << log->Dump();
+}
+
+// The farmer shell makes its blob shadows ignore the farmer's own layer.
+TEST_F(CameraFieldsTest, AProjectorLeavesOutItsIgnoredLayers) {
+    Projector& p = C<Projector>("BlobShadow");
+    EXPECT_EQ(p.ignoreLayers, 256) << "layer 8 from the scene";
+    EXPECT_FALSE(p.ProjectsOnto(8));
+    EXPECT_TRUE(p.ProjectsOnto(24));
+    p.IgnoreLayer(24);
+    EXPECT_FALSE(p.ProjectsOnto(24));
+    EXPECT_EQ(p.ignoreLayers, 256 | (1 << 24));
+    p.IgnoreLayer(8, false);
+    EXPECT_TRUE(p.ProjectsOnto(8));
+    p.IgnoreLayer(31);
+    EXPECT_FALSE(p.ProjectsOnto(31));
+    EXPECT_LT(p.ignoreLayers, 0) << "bit 31 is the sign bit, as in the physics masks";
+    p.IgnoreLayer(40); // outside 0..31: nothing
+    EXPECT_FALSE(p.ProjectsOnto(-1));
+    EXPECT_FALSE(p.ProjectsOnto(32));
+}

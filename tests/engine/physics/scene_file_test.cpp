@@ -1,5 +1,10 @@
 // Physics components read from a scene file (assets/tests/physics/components.json).
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "PhysicsFixture.h"
 #include "engine/Log.h"
@@ -129,4 +134,43 @@ TEST(PhysicsSceneFile, ReloadingAndCopyingTheScene) {
     w.Steps(20);
     EXPECT_NEAR(w.engine->Find("Car")->transform().position().y, 0.5f, 0.01f);
     EXPECT_EQ(w.engine->FindObjectsOfType<Rigidbody>().size(), 1u);
+}
+
+TEST(PhysicsSceneFile, BodyAndWheelNumbersMustBePositive) {
+    struct Case {
+        const char* what;
+        const char* component;
+        const char* fields;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"zero mass", "Rigidbody", R"({"mass": 0})", "/mass"},
+        {"negative mass", "Rigidbody", R"({"mass": -5})", "/mass"},
+        {"infinite mass", "Rigidbody", R"({"mass": 1e300})", "/mass"},
+        {"zero wheel radius", "WheelCollider", R"({"radius": 0})", "/radius"},
+        {"negative wheel mass", "WheelCollider", R"({"mass": -20})", "/mass"},
+        {"no suspension travel", "WheelCollider", R"({"suspensionDistance": 0})",
+         "/suspensionDistance"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("physics-numbers-" + std::to_string(::getpid()) + ".json");
+        {
+            std::ofstream out(file);
+            out << R"({"objects": [{"id": "car", "name": "Car", "components": [{"type": ")"
+                << c.component << R"(", "fields": )" << c.fields << "}]}]}";
+        }
+        RegisterPhysicsComponents();
+        LogCapture capture;
+        World w;
+        EXPECT_FALSE(w.engine->LoadSceneNow(file.string()));
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, file.filename().string())) << capture.Dump();
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, c.field)) << capture.Dump();
+        EXPECT_TRUE((capture.Contains(LogLevel::Error, "must be greater than 0") ||
+                     capture.Contains(LogLevel::Error, "must be a finite number above 0") ||
+                     capture.Contains(LogLevel::Error, "expected a finite number")));
+        EXPECT_EQ(w.engine->Find("Car"), nullptr);
+        std::filesystem::remove(file);
+    }
 }

@@ -2,8 +2,12 @@
 // a box car on four wheels.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/WheelCollider.h"
@@ -322,4 +326,137 @@ TEST(WheelCollider, FrictionCurveTable) {
         EXPECT_GE(c.Evaluate(s), last) << "rises to the extremum";
         last = c.Evaluate(s);
     }
+}
+
+namespace {
+
+// A box car made in code, its wheels joined in the order given (indices into
+// front right, front left, back right, back left).
+struct CodeCar {
+    World w;
+    Rigidbody* rb = nullptr;
+    WheelCollider* wheels[4] = {};
+
+    CodeCar(const std::array<int, 4>& order, float mass = 1200) {
+        w.Ground();
+        rb = &w.BoxBody("car", {0, 0.5f, 0}, {1.8f, 0.6f, 4}, mass);
+        rb->SetAngularDrag(0.05f);
+        const Vec3 spots[4] = {{0.9f, 0, 1.4f}, {-0.9f, 0, 1.4f}, {0.9f, 0, -1.4f}, {-0.9f, 0, -1.4f}};
+        const float scale = mass / 1200;
+        for (int i : order) {
+            GameObject& o = w.Object("wheel", {}, &rb->gameObject());
+            o.transform().SetLocalPosition(spots[i]);
+            auto& wc = o.AddComponent<WheelCollider>();
+            wc.SetRadius(0.4f);
+            wc.SetSuspensionDistance(0.2f);
+            wc.SetSuspensionSpring({25000 * scale, 1500 * scale, 0.5f});
+            wheels[i] = &wc;
+        }
+        w.Steps(50);
+    }
+    void Drive(float torque, float brake, float steer) {
+        for (int i = 0; i < 4; ++i) {
+            wheels[i]->SetMotorTorque(torque);
+            wheels[i]->SetBrakeTorque(brake);
+            wheels[i]->SetSteerAngle(i < 2 ? steer : 0);
+        }
+    }
+    Vec3 position() const { return rb->transform().position(); }
+    float yaw() const { return Mathf::WrapAngle180(rb->transform().eulerAngles().y); }
+};
+
+} // namespace
+
+TEST(WheelCollider, TheOrderOfTheWheelsDoesNotMatter) {
+    auto run = [](const std::array<int, 4>& order, float steer) {
+        CodeCar c(order);
+        c.Drive(500, 0, 0);
+        c.w.Steps(100);
+        c.Drive(300, 0, steer);
+        c.w.Steps(150);
+        return std::make_pair(c.position(), c.yaw());
+    };
+    const auto rightA = run({0, 1, 2, 3}, 20);
+    const auto rightB = run({3, 2, 1, 0}, 20);
+    const auto leftA = run({0, 1, 2, 3}, -20);
+    ASSERT_GT(rightA.second, 20);
+    EXPECT_NEAR(rightA.first.x, rightB.first.x, 1e-3f);
+    EXPECT_NEAR(rightA.first.z, rightB.first.z, 1e-3f);
+    EXPECT_NEAR(rightA.second, rightB.second, 1e-2f);
+    // Left mirrors right.
+    EXPECT_NEAR(rightA.first.x, -leftA.first.x, 0.01f * std::fabs(rightA.first.x));
+    EXPECT_NEAR(rightA.first.z, leftA.first.z, 0.01f * std::fabs(rightA.first.z));
+    EXPECT_NEAR(rightA.second, -leftA.second, 0.01f * rightA.second);
+}
+
+TEST(WheelCollider, GripScalesWithTheLoad) {
+    // Locked-wheel stops of a light and a heavy car from the same speed: the
+    // same deceleration, the friction coefficient (0.92 at stiffness 1) times g.
+    std::vector<float> decelerations;
+    for (float mass : {600.0f, 1200.0f, 6000.0f}) {
+        SCOPED_TRACE(mass);
+        CodeCar c({0, 1, 2, 3}, mass);
+        c.rb->SetVelocity({0, 0, 15});
+        c.w.Steps(1);
+        const float v0 = c.rb->velocity().z;
+        c.Drive(0, 1e6f, 0);
+        c.w.Steps(25); // half a second
+        decelerations.push_back((v0 - c.rb->velocity().z) / 0.5f);
+    }
+    for (float d : decelerations) {
+        EXPECT_GT(d, 0.85f * 9.81f);
+        EXPECT_LT(d, 1.0f * 9.81f);
+        EXPECT_NEAR(d, decelerations[0], 0.03f * decelerations[0]);
+    }
+}
+
+TEST(WheelCollider, AParkedCarStaysPut) {
+    CodeCar c({0, 1, 2, 3});
+    c.Drive(0, 1000, 0);
+    const Vec3 start = c.position();
+    c.w.Steps(3000); // a minute
+    const Vec3 d = c.position() - start;
+    EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 0.01f);
+}
+
+TEST(WheelCollider, SettersKeepTheirValueWhenGivenNoNumber) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Car c;
+    WheelCollider& w = *c.wheels[0];
+    w.SetMotorTorque(100);
+    w.SetBrakeTorque(50);
+    w.SetSteerAngle(10);
+    for (float bad : {nan, inf, -inf}) {
+        SCOPED_TRACE(bad);
+        w.SetMotorTorque(bad);
+        w.SetBrakeTorque(bad);
+        w.SetSteerAngle(bad);
+        w.SetRadius(bad);
+        w.SetMass(bad);
+        w.SetSuspensionDistance(bad);
+        w.SetCenter({0, bad, 0});
+        w.SetSuspensionSpring({bad, 1500, 0.5f});
+        w.SetSuspensionSpring({25000, 1500, bad});
+        WheelFrictionCurve curve = w.forwardFriction();
+        curve.stiffness = bad;
+        w.SetForwardFriction(curve);
+        curve = w.sidewaysFriction();
+        curve.asymptoteValue = bad;
+        w.SetSidewaysFriction(curve);
+        EXPECT_EQ(w.motorTorque(), 100);
+        EXPECT_EQ(w.brakeTorque(), 50);
+        EXPECT_EQ(w.steerAngle(), 10);
+        EXPECT_EQ(w.radius(), 0.4f);
+        EXPECT_EQ(w.mass(), 20);
+        EXPECT_EQ(w.suspensionDistance(), 0.2f);
+        EXPECT_EQ(w.center().y, 0);
+        EXPECT_EQ(w.suspensionSpring().spring, 25000);
+        EXPECT_EQ(w.suspensionSpring().targetPosition, 0.5f);
+        EXPECT_EQ(w.forwardFriction().stiffness, 1);
+        EXPECT_TRUE(std::isfinite(w.sidewaysFriction().asymptoteValue));
+    }
+    c.w.Steps(50);
+    EXPECT_TRUE(std::isfinite(c.car->transform().position().y));
+    EXPECT_NEAR(c.car->transform().position().y, 0.5f, 0.3f);
 }

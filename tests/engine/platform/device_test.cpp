@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "Runner.h"
 #include "engine/platform/Device.h"
@@ -33,6 +34,8 @@ DeviceProfile ParseOk(std::string_view text) {
 TEST(DeviceProfileTest, DefaultsWithoutAProfileAndForAnEmptyOne) {
     auto e = testing_support::MakeEngine();
     EXPECT_EQ(Device::SystemMemoryMB(), 4096);
+    EXPECT_EQ(Device::ScreenWidth(), 1920);
+    EXPECT_EQ(Device::ScreenHeight(), 1080);
     EXPECT_EQ(Device::Reachability(), NetworkReachability::ViaLocalNetwork);
     EXPECT_TRUE(Device::InternetReachable());
     EXPECT_EQ(Device::Version(), "1.0.0");
@@ -64,6 +67,8 @@ TEST(DeviceProfileTest, AProfileFileSetsTheDeviceAndThePlatformPrefs) {
     device.ApplyProfile(std::move(*profile));
 
     EXPECT_EQ(Device::SystemMemoryMB(), 1024);
+    EXPECT_EQ(Device::ScreenWidth(), 800);
+    EXPECT_EQ(Device::ScreenHeight(), 480);
     EXPECT_EQ(Device::Reachability(), NetworkReachability::ViaCarrier);
     EXPECT_EQ(changes, std::vector<NetworkReachability>{NetworkReachability::ViaCarrier});
     EXPECT_EQ(Device::Version(), "2.3.1");
@@ -94,6 +99,10 @@ TEST(DeviceProfileTest, MalformedFieldsKeepTheirDefaults) {
         {R"({"systemMemoryMB": 0})", "systemMemoryMB"},
         {R"({"systemMemoryMB": 1.5})", "systemMemoryMB"},
         {R"({"systemMemoryMB": 99999999999})", "systemMemoryMB"},
+        {R"({"screenWidth": 0})", "screenWidth"},
+        {R"({"screenWidth": "wide"})", "screenWidth"},
+        {R"({"screenHeight": -320})", "screenHeight"},
+        {R"({"screenHeight": 480.5})", "screenHeight"},
         {R"({"reachability": "5g"})", "reachability"},
         {R"({"reachability": 2})", "reachability"},
         {R"({"version": ""})", "version"},
@@ -104,6 +113,8 @@ TEST(DeviceProfileTest, MalformedFieldsKeepTheirDefaults) {
         {R"({"platformPrefs": {"B": true}})", "platformPrefs.B"},
         {R"({"platformPrefs": {"C": 4294967296}})", "platformPrefs.C"},
         {R"({"platformPrefs": {"D": null}})", "platformPrefs.D"},
+        {R"({"clockOffsetSeconds": "soon"})", "clockOffsetSeconds"},
+        {R"({"clockOffsetSeconds": -1e12})", "clockOffsetSeconds"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -114,7 +125,12 @@ TEST(DeviceProfileTest, MalformedFieldsKeepTheirDefaults) {
         EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("\"") + c.warningHas + "\""))
             << c.json << "\n"
             << log.Dump();
+        ASSERT_EQ(p.problems.size(), 1u) << c.json;
+        EXPECT_TRUE(p.problems[0].starts_with(std::string("field \"") + c.warningHas + "\""))
+            << p.problems[0];
         EXPECT_EQ(p.systemMemoryMB, 4096) << c.json;
+        EXPECT_EQ(p.screenWidth, 1920) << c.json;
+        EXPECT_EQ(p.screenHeight, 1080) << c.json;
         EXPECT_EQ(p.reachability, NetworkReachability::ViaLocalNetwork) << c.json;
         EXPECT_EQ(p.version, "1.0.0") << c.json;
         EXPECT_TRUE(p.platformPrefsReadable) << c.json;
@@ -148,6 +164,21 @@ TEST(DeviceProfileTest, AProfileThatIsNoJsonObjectIsAnError) {
     EXPECT_NE(error.find("JSON"), std::string::npos) << error;
     EXPECT_FALSE(DeviceProfile::Load(ProfileFile("no-such-profile.json"), error));
     EXPECT_EQ(error, "cannot read the file");
+}
+
+TEST(DeviceTest, AScreenSizeMustBePositive) {
+    auto e = testing_support::MakeEngine();
+    Device& d = Device::Of(*e);
+    LogCapture log;
+    d.SetScreenSize(480, 320);
+    EXPECT_EQ(Device::ScreenWidth(), 480);
+    EXPECT_EQ(Device::ScreenHeight(), 320);
+    for (auto [w, h] : {std::pair{0, 320}, std::pair{480, -1}}) {
+        d.SetScreenSize(w, h);
+        EXPECT_EQ(Device::ScreenWidth(), 480) << w << " x " << h;
+        EXPECT_EQ(Device::ScreenHeight(), 320) << w << " x " << h;
+    }
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 2u) << log.Dump();
 }
 
 TEST(DeviceTest, TheBusyIndicatorStartsAndStops) {
@@ -340,13 +371,17 @@ TEST(FarmGameDevice, TheDeviceOptionOfTheExecutable) {
     EXPECT_EQ(p.status, 2) << p.out;
     EXPECT_NE(p.out.find("--device needs a value"), std::string::npos) << p.out;
 
-    // Malformed fields are warnings: the game runs.
+    // A malformed field makes the profile broken too: each is named.
     p = RunGame("--fast --device " + Quoted(ProfileFile("device-malformed.json")) +
                 " 2>&1 <<'EOF'\nwait 0.1\nstate\nEOF");
-    EXPECT_EQ(p.status, 0) << p.out;
-    EXPECT_NE(p.out.find("[warning] "), std::string::npos) << p.out;
-    EXPECT_NE(p.out.find("field \"systemMemoryMB\""), std::string::npos) << p.out;
-    EXPECT_NE(p.out.find("\"frame\":6"), std::string::npos) << p.out;
+    EXPECT_EQ(p.status, 2) << p.out;
+    EXPECT_NE(p.out.find("device-malformed.json': field \"systemMemoryMB\": expected"),
+              std::string::npos)
+        << p.out;
+    EXPECT_NE(p.out.find("device-malformed.json': field \"reachability\": expected"),
+              std::string::npos)
+        << p.out;
+    EXPECT_EQ(p.out.find("\"frame\""), std::string::npos) << "no frame ran: " << p.out;
 
     p = RunGame("--help");
     EXPECT_NE(p.out.find("--device FILE"), std::string::npos);
@@ -356,11 +391,14 @@ TEST(FarmGameDevice, TheDeviceOptionOfTheExecutable) {
 TEST(FarmGameDevice, TheProfileIsAppliedBeforeStartUp) {
     struct Seen {
         int memory = 0;
+        int width = 0, height = 0;
         NetworkReachability reachability = NetworkReachability::ViaLocalNetwork;
         std::string version, tcString, ads;
     } seen;
     Engine::AddProcessStartHook("platform test probe", [&seen](Engine& e) {
         seen.memory = Device::Of(e).memoryMB();
+        seen.width = Device::Of(e).screenWidth();
+        seen.height = Device::Of(e).screenHeight();
         seen.reachability = Device::Of(e).reachability();
         seen.version = Device::Of(e).version();
         seen.tcString = PlatformPrefs::Of(e).GetString("IABTCF_TCString").value;
@@ -396,6 +434,8 @@ TEST(FarmGameDevice, TheProfileIsAppliedBeforeStartUp) {
 
     EXPECT_EQ(status, 0) << err.str();
     EXPECT_EQ(seen.memory, 1024);
+    EXPECT_EQ(seen.width, 800);
+    EXPECT_EQ(seen.height, 480);
     EXPECT_EQ(seen.reachability, NetworkReachability::ViaCarrier);
     EXPECT_EQ(seen.version, "2.3.1");
     EXPECT_EQ(seen.tcString, "CPXxRfAPXxRfAAfKABENB-CgAAAAAAAAAAYgAAAAAAAA");

@@ -182,3 +182,26 @@ TEST(WallClock, SystemClockUsesRealTimeAndTheProcessZone) {
         EXPECT_EQ(system.OffsetAtUtc(UtcTicks(1900, 6, 1) + 1), Hours(-3, -30));
     }
 }
+
+// A device clock set ahead or back moves the instant and keeps the zone's rules.
+TEST(ShiftedClockTest, MovesTheBaseClockByTheShiftWithinTheCalendar) {
+    TestClock base(5 * kTicksPerDay, TimeSpan::FromTicks(2 * kTicksPerHour));
+    base.SetOffsetChanges({{6 * kTicksPerDay, TimeSpan::FromTicks(3 * kTicksPerHour)}});
+    ShiftedClock clock(base);
+    EXPECT_EQ(clock.UtcTicks(), 5 * kTicksPerDay);
+    clock.SetShift(TimeSpan::FromTicks(36 * kTicksPerHour));
+    EXPECT_EQ(clock.UtcTicks(), 5 * kTicksPerDay + 36 * kTicksPerHour);
+    // The offset is the one in force at the moved instant.
+    EXPECT_EQ(clock.OffsetAtUtc(clock.UtcTicks()).Ticks(), 3 * kTicksPerHour);
+    base.SetUtcTicks(7 * kTicksPerDay);
+    EXPECT_EQ(clock.UtcTicks(), 7 * kTicksPerDay + 36 * kTicksPerHour) << "follows the base";
+
+    clock.SetShift(TimeSpan::FromTicks(-8 * kTicksPerDay));
+    EXPECT_EQ(clock.UtcTicks(), DateTime::kMinTicks) << "kept within the calendar";
+    base.SetUtcTicks(DateTime::kMaxTicks - kTicksPerDay);
+    clock.SetShift(TimeSpan::FromTicks(2 * kTicksPerDay));
+    EXPECT_EQ(clock.UtcTicks(), DateTime::kMaxTicks);
+
+    ScopedWallClock installed(clock);
+    EXPECT_EQ(WallClock::UtcNow().Ticks(), DateTime::kMaxTicks);
+}

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -363,4 +364,56 @@ TEST_F(UiWidgetsTest, JoystickTouchesTakeEffectNextFrameWithinTheUnitCircle) {
     e->Frame();
     EXPECT_EQ(stick->value(), (Vec2{0, 0}));
     EXPECT_FALSE(stick->held());
+}
+
+// Timed HUD elements are hidden by fading their canvas group to 0 and shown by
+// setting it back to 1; a faded element still takes taps.
+TEST(UiCanvasGroups, AlphaMultipliesDownTheHierarchyAndZeroHidesFromTheScreen) {
+    testing_support::RegisterTestComponents();
+    auto e = testing_support::MakeEngine();
+    ASSERT_TRUE(e->LoadSceneNow("tests/ui/canvas_groups"));
+    e->Frame();
+    auto obj = [&](const char* name) { return e->Find(name); };
+    auto* hud = obj("Hud")->GetComponent<ui::CanvasGroup>();
+    ASSERT_NE(hud, nullptr);
+    GameObject* timer = hud->gameObject().Find("timerAir");
+    GameObject* finger = hud->gameObject().Find("pointFinger_pipe");
+    ASSERT_NE(timer, nullptr);
+    ASSERT_NE(finger, nullptr);
+    EXPECT_FLOAT_EQ(ui::CanvasGroup::CombinedAlpha(*timer), 0.4f);
+    EXPECT_FLOAT_EQ(ui::CanvasGroup::CombinedAlpha(*finger), 0.5f) << "the group above only";
+    EXPECT_FLOAT_EQ(obj("Broken")->GetComponent<ui::CanvasGroup>()->alpha(), 1) << "kept in 0..1";
+
+    auto shown = [&] {
+        const std::vector<std::string> lines = ui::VisibleUi(*e);
+        std::string all;
+        for (const std::string& l : lines) {
+            all += l + "\n";
+        }
+        return all;
+    };
+    EXPECT_EQ(shown(), "text timerAir: \"0.0\"\nbutton pointFinger_pipe \"PIPE\"\n")
+        << "the faded-out pointer is not on the screen";
+
+    // Hiding a timed element without a group adds one faded to 0.
+    auto& added = finger->AddComponent<ui::CanvasGroup>();
+    added.SetAlpha(0);
+    EXPECT_FLOAT_EQ(ui::CanvasGroup::CombinedAlpha(*finger), 0);
+    EXPECT_EQ(shown(), "text timerAir: \"0.0\"\n");
+    EXPECT_TRUE(finger->GetComponent<ui::Button>()->Click()) << "faded, yet it takes taps";
+
+    // A faded parent hides its children; a disabled group fades nothing.
+    hud->SetAlpha(0);
+    EXPECT_EQ(shown(), "");
+    hud->SetEnabled(false);
+    added.SetAlpha(1);
+    EXPECT_FLOAT_EQ(ui::CanvasGroup::CombinedAlpha(*timer), 0.8f);
+    obj("Pointer")->GetComponent<ui::CanvasGroup>()->SetAlpha(1);
+    EXPECT_EQ(shown(),
+              "text timerAir: \"0.0\"\nbutton pointFinger_pipe \"PIPE\"\ntext Pointer: \"TAP HERE\"\n");
+
+    hud->SetAlpha(-2);
+    EXPECT_FLOAT_EQ(hud->alpha(), 0);
+    hud->SetAlpha(std::nanf(""));
+    EXPECT_FLOAT_EQ(hud->alpha(), 0) << "not a number reads 0";
 }

@@ -5,7 +5,9 @@
 //
 // Animator scene data:
 //   "defaultState": "idle",                    (default: the first state)
-//   "states": [{"name": "idle", "length": 1.0, "loop": true}, ...],
+//   "applyRootMotion": false,
+//   "states": [{"name": "idle", "length": 1.0, "loop": true,
+//               "rootMotionSpeed": 0}, ...],     (metres per second)
 //   "parameters": [{"name": "Jump", "type": "Trigger"},
 //                  {"name": "Speed", "type": "Float", "default": 0.5}, ...],
 //                 (types Float, Int, Bool, Trigger; "default" a number or a
@@ -47,6 +49,14 @@
 // added; they set the weights and goals of the four limbs (hands and feet).
 // Nothing is posed: the goals are state that tests and the front end read.
 // Weights are kept within 0..1; the goals stay as last set.
+//
+// Root motion: nothing is posed, so a state's "rootMotionSpeed" stands in for
+// the motion its clip would carry (a walk). While applyRootMotion is on, each
+// update moves the animator's object along its own forward axis by that speed
+// times the update's delta; during a cross-fade the speed blends from the
+// source state's to the target's as the fade runs (taken at the update's
+// start). While it is off, states move nothing. A speed that is not a finite
+// number is an error line when the data is checked and becomes 0.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -86,10 +96,12 @@ struct AnimatorStateData {
     std::string name;
     float length = 1; // seconds
     bool loop = false;
+    float rootMotionSpeed = 0; // metres per second along the object's forward axis
     static void Describe(Fields<AnimatorStateData>& f) {
         f.Field("name", &AnimatorStateData::name)
             .Field("length", &AnimatorStateData::length)
-            .Field("loop", &AnimatorStateData::loop);
+            .Field("loop", &AnimatorStateData::loop)
+            .Field("rootMotionSpeed", &AnimatorStateData::rootMotionSpeed);
     }
 };
 
@@ -137,6 +149,7 @@ public:
     static constexpr const char* kTypeName = "Animator";
     static void Describe(Fields<Animator>& f) {
         f.Field("defaultState", &Animator::defaultState)
+            .Field("applyRootMotion", &Animator::applyRootMotion)
             .Field("states", &Animator::states)
             .Field("parameters", &Animator::parameters)
             .Field("transitions", &Animator::transitions);
@@ -147,6 +160,8 @@ public:
     std::vector<AnimatorStateData> states;
     std::vector<AnimatorParameterData> parameters;
     std::vector<AnimatorTransitionData> transitions;
+    // The states' walking speeds move the object (see above).
+    bool applyRootMotion = false;
 
     void Awake() override;
 
@@ -262,6 +277,8 @@ private:
     void Error(const std::string& text) const;
     bool Holds(const Condition& c) const;
     void Begin(int state, float duration);
+    // The root-motion speed at this moment (blended during a fade).
+    float RootMotionSpeed() const;
 
     mutable ResetOnCopy<Runtime> rt_;
     ResetOnCopy<IKState> ik_;

@@ -1,10 +1,13 @@
 #pragma once
-// Assets by name: audio clips, materials, meshes, sprites and textures. Each
-// kind is listed in its own table file under <asset dir>/tables/:
+// Assets by name: audio clips, materials, meshes, shaders, sprites and
+// textures. Each kind is listed in its own table file under <asset dir>/tables/:
 //   clips.json      {"clips":     {"horn": {"length": 1.2}, ...}}     (seconds)
 //   materials.json  {"materials": {"grass": {"color": [r, g, b, a],
-//                                            "mainTexture": "grass_dry"}}}
+//                                            "mainTexture": "grass_dry",
+//                                            "mainTextureOffset": [u, v],
+//                                            "shader": "Mobile/Diffuse"}}}
 //   meshes.json     {"meshes":    {"farmer_body": {}}}
+//   shaders.json    {"shaders":   {"Mobile/Diffuse": {}}}
 //   sprites.json    {"sprites":   {"icon_egg": {}}}
 //   textures.json   {"textures":  {"grass_dry": {}}}
 // A "comment" key may stand beside the list. The engine reads a table the
@@ -15,7 +18,7 @@
 // name with the default length (kDefaultClipLength). The empty name is null
 // without a warning.
 //
-// Clips, meshes, sprites and textures are immutable values. Materials are
+// Clips, meshes, shaders, sprites and textures are immutable values. Materials are
 // shared and writable: every holder of a material from the table sees a write
 // to it, for the rest of the engine's life; Material::Instantiate makes a
 // separate copy (renderers make their own copies, see Renderer.h).
@@ -52,8 +55,11 @@ struct SpriteData {
 struct TextureData {
     std::string name;
 };
+struct ShaderData {
+    std::string name;
+};
 
-enum class AssetKind { Clip, Material, Mesh, Sprite, Texture };
+enum class AssetKind { Clip, Material, Mesh, Sprite, Texture, Shader };
 // "clips", "materials", ...: the table's file stem and its list key.
 const char* AssetTableName(AssetKind kind);
 
@@ -68,6 +74,8 @@ std::shared_ptr<const SpriteData> LookupAsset(const SpriteData*, std::string_vie
                                               std::string_view where);
 std::shared_ptr<const TextureData> LookupAsset(const TextureData*, std::string_view name,
                                                std::string_view where);
+std::shared_ptr<const ShaderData> LookupAsset(const ShaderData*, std::string_view name,
+                                              std::string_view where);
 } // namespace detail
 
 // A reference to an immutable asset; null when empty.
@@ -104,12 +112,15 @@ using AudioClip = Asset<ClipData>;
 using Mesh = Asset<MeshData>;
 using Sprite = Asset<SpriteData>;
 using Texture = Asset<TextureData>;
+// Shader::Find("Mobile/Diffuse"): a shader by name.
+using Shader = Asset<ShaderData>;
 
 struct MaterialData {
     std::string name;
     Color color{1, 1, 1, 1};
     Texture mainTexture;
-    Vec2 mainTextureOffset{0, 0};
+    Vec2 mainTextureOffset{}; // in texture widths and heights
+    Shader shader;
     bool instance = false; // made by Instantiate (or a renderer), not from the table
 };
 
@@ -134,10 +145,14 @@ public:
     void SetColor(Color color);
     Texture mainTexture() const;
     void SetMainTexture(Texture texture);
-    // Where the main texture starts on the surface, in texture widths
-    // (a scrolling ground slides it); (0, 0) for a null material.
+    // Where the main texture starts, in fractions of its size ((0, 0) for a
+    // null material; a coordinate that is not a finite number is refused
+    // with a warning).
     Vec2 mainTextureOffset() const;
     void SetMainTextureOffset(Vec2 offset);
+    // Null for a null material or one without a shader.
+    Shader shader() const;
+    void SetShader(Shader shader);
 
     // The same material (not only the same name).
     bool operator==(const Material& o) const { return data_ == o.data_; }
@@ -160,6 +175,8 @@ public:
                                                  std::string_view where = {});
     std::shared_ptr<const TextureData> FindTexture(std::string_view name,
                                                    std::string_view where = {});
+    std::shared_ptr<const ShaderData> FindShader(std::string_view name,
+                                                 std::string_view where = {});
     std::shared_ptr<MaterialData> FindMaterial(std::string_view name, std::string_view where = {});
 
     // The names a table lists (reads it when not yet read), sorted.
@@ -184,6 +201,7 @@ private:
     Table<MeshData> meshes_;
     Table<SpriteData> sprites_;
     Table<TextureData> textures_;
+    Table<ShaderData> shaders_;
 };
 
 // ---- Scene data: an asset field is a name or null.

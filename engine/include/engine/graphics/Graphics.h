@@ -6,6 +6,7 @@
 //   Looks.h           Light, Camera, RenderSettings, QualitySettings
 //   Animator.h        Animator (state machine) and Animation (clip player)
 //   ParticleSystem.h  ParticleSystem
+//   Projector.h       Projector (blob shadows) and its ignored layers
 //
 // The graphics system of an engine (GraphicsSystem::Of) keeps the render
 // settings and the quality level, and advances animators, clip players and
@@ -64,7 +65,7 @@ private:
 };
 
 // Registers Animator, Animation, ParticleSystem, MeshRenderer,
-// SkinnedMeshRenderer, Light, Camera and SceneRenderSettings.
+// SkinnedMeshRenderer, Light, Camera, SceneRenderSettings and Projector.
 void RegisterGraphicsComponents();
 
 } // namespace engine

@@ -6,6 +6,7 @@
 // values across scene loads; a scene that carries a SceneRenderSettings
 // component sets them when that component wakes, so reloading such a scene
 // brings its look back.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,22 +34,61 @@ public:
     float intensity = 1;
 };
 
+// What a camera clears its picture to before drawing.
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+template <> struct EnumNames<CameraClearFlags> { static const std::vector<std::string>& names(); };
+
+// A camera. It covers the whole screen, so its pixel size is the device's
+// screen size (Device.h). Per-layer cull distances: scene data
+// "layerCullDistances" (up to 32 metres by layer, layer 0 first; 0 or a
+// missing entry means the far clip plane); an object on layer n is drawn up
+// to CullDistance(n). Scene data with more than 32 distances or one below 0
+// is an error line when the camera wakes, and all its distances become 0.
 class Camera : public Component {
 public:
     static constexpr const char* kTypeName = "Camera";
     static void Describe(Fields<Camera>& f) {
         f.Field("fieldOfView", &Camera::fieldOfView)
             .Field("nearClipPlane", &Camera::nearClipPlane)
-            .Field("backgroundColor", &Camera::backgroundColor);
+            .Field("farClipPlane", &Camera::farClipPlane)
+            .Field("orthographic", &Camera::orthographic)
+            .Field("orthographicSize", &Camera::orthographicSize)
+            .Field("clearFlags", &Camera::clearFlags)
+            .Field("backgroundColor", &Camera::backgroundColor)
+            .Field("layerCullDistances", &Camera::layerCullDistances_);
     }
+    static constexpr std::size_t kLayerCount = 32;
 
     float fieldOfView = 60;     // vertical, degrees
     float nearClipPlane = 0.3f; // metres
-    Color backgroundColor{0.192f, 0.302f, 0.475f, 0};
+    float farClipPlane = 1000;  // metres
+    bool orthographic = false;
+    float orthographicSize = 5; // half the view's height, in world units
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor{0.192f, 0.302f, 0.475f, 0}; // the solid colour
+
+    // The screen's size in pixels.
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    // The 32 cull distances (0: the far clip plane).
+    std::vector<float> layerCullDistances() const;
+    // Takes up to 32 distances (the rest become 0); a longer list, or a
+    // distance below 0 or not a number, is refused with a warning and the
+    // distances stay as they were.
+    bool SetLayerCullDistances(std::vector<float> distances);
+    // How far objects on `layer` are drawn: its cull distance, or the far clip
+    // plane when that is 0 (or the layer is outside 0..31).
+    float CullDistance(int layer) const;
 
     // The first enabled camera on an active object tagged "MainCamera", in
     // scene order; nullptr when there is none. Valid for this frame only.
     static Camera* main();
+
+    void Awake() override;
+
+private:
+    std::vector<float> layerCullDistances_;
 };
 
 // Scene data for the scene look: applied to RenderSettings when it wakes.

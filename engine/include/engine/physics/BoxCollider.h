@@ -10,7 +10,7 @@ public:
     static constexpr const char* kTypeName = "BoxCollider";
     static void Describe(Fields<BoxCollider>& f) {
         DescribeCollider(f);
-        f.Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_);
+        f.Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_).AtLeast(0);
     }
 
     ColliderShape shape() const override { return ColliderShape::Box; }

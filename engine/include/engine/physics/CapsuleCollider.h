@@ -12,7 +12,9 @@ public:
         DescribeCollider(f);
         f.Field("center", &CapsuleCollider::center_)
             .Field("radius", &CapsuleCollider::radius_)
+            .AtLeast(0)
             .Field("height", &CapsuleCollider::height_)
+            .AtLeast(0)
             .Field("direction", &CapsuleCollider::direction_);
     }
 

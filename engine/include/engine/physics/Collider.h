@@ -28,7 +28,7 @@ struct ColliderRecord;
 class WorldImpl;
 } // namespace physics_detail
 
-enum class ColliderShape { Box, Sphere, Capsule, Mesh };
+enum class ColliderShape { Box, Sphere, Capsule, Mesh, ConvexMesh };
 
 class Collider : public Component {
 public:
@@ -50,8 +50,8 @@ public:
     // from the object's transform when not in the world).
     Bounds bounds() const;
     // The point of the collider nearest to `position` (the position itself
-    // when inside). Exact for box, sphere and capsule; for a mesh, the nearest
-    // point of its bounds.
+    // when inside). Exact for box, sphere, capsule and convex mesh; for a
+    // mesh, the nearest point of its bounds.
     Vec3 ClosestPoint(Vec3 position) const;
 
 protected:

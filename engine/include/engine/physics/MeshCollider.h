@@ -4,7 +4,8 @@
 // three vertex indices each) or from a mesh file under the asset folder
 // (`meshFile`, JSON: {"vertices": [[x, y, z], ...], "triangles": [i, j, k, ...]}).
 // A mesh is always static: on an object with a Rigidbody above it, it is
-// left out of the world (with a warning). Rays do not hit its back faces.
+// left out of the world (with a warning; a ConvexMeshCollider can be part of
+// a body). Rays do not hit its back faces.
 #include <string>
 #include <vector>
 

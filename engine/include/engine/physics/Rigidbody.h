@@ -55,8 +55,11 @@ public:
     static constexpr const char* kTypeName = "Rigidbody";
     static void Describe(Fields<Rigidbody>& f) {
         f.Field("mass", &Rigidbody::mass_)
+            .Above(0)
             .Field("drag", &Rigidbody::drag_)
+            .AtLeast(0)
             .Field("angularDrag", &Rigidbody::angularDrag_)
+            .AtLeast(0)
             .Field("useGravity", &Rigidbody::useGravity_)
             .Field("isKinematic", &Rigidbody::kinematic_)
             .Field("constraints", &Rigidbody::constraints_);

@@ -10,7 +10,9 @@ public:
     static constexpr const char* kTypeName = "SphereCollider";
     static void Describe(Fields<SphereCollider>& f) {
         DescribeCollider(f);
-        f.Field("center", &SphereCollider::center_).Field("radius", &SphereCollider::radius_);
+        f.Field("center", &SphereCollider::center_)
+            .Field("radius", &SphereCollider::radius_)
+            .AtLeast(0);
     }
 
     ColliderShape shape() const override { return ColliderShape::Sphere; }

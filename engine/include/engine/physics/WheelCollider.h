@@ -7,9 +7,14 @@
 //     position) + spring * (compression - target) + damper * compression rate;
 //   - the tyre: motor torque / radius forward, a rolling-stop impulse for the
 //     brake (at most brake torque / radius * dt, never past standstill), and
-//     friction forward and sideways. Each friction curve gives a force in N
-//     for a slip speed in m/s; times its stiffness and the load share, that is
-//     the most the tyre can transmit, so grip falls as stiffness falls.
+//     friction forward and sideways. The grip in each direction is a friction
+//     coefficient times the wheel's normal load: the coefficient follows the
+//     curve's `stiffness` (0.92 per unit, at most 1.05), so grip falls as
+//     stiffness falls and a heavier wheel holds more. (The curve's slip and
+//     value points are kept for the game's set-up; they do not scale grip.)
+// All wheels of a body are worked out from the body's motion before the
+// wheel pass and applied together, so the order of the wheels is of no
+// account.
 // The wheel's spin (rpm) rolls with the ground while in contact and slips
 // under drive; in the air motor torque spins it up and the brake locks it.
 // Steering turns the wheel about its object's y axis: a positive angle turns
@@ -95,8 +100,11 @@ public:
     static void Describe(Fields<WheelCollider>& f) {
         f.Field("center", &WheelCollider::center_)
             .Field("radius", &WheelCollider::radius_)
+            .Above(0)
             .Field("mass", &WheelCollider::mass_)
+            .Above(0)
             .Field("suspensionDistance", &WheelCollider::suspensionDistance_)
+            .Above(0)
             .Field("suspensionSpring", &WheelCollider::suspensionSpring_)
             .Field("forwardFriction", &WheelCollider::forwardFriction_)
             .Field("sidewaysFriction", &WheelCollider::sidewaysFriction_);
@@ -110,9 +118,9 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    // ---- Set-up
+    // ---- Set-up (a setter given a value that is not finite keeps the old one)
     Vec3 center() const { return center_; }
-    void SetCenter(Vec3 c) { center_ = c; }
+    void SetCenter(Vec3 c);
     float radius() const { return radius_; }
     void SetRadius(float r);
     float mass() const { return mass_; }
@@ -120,19 +128,19 @@ public:
     float suspensionDistance() const { return suspensionDistance_; }
     void SetSuspensionDistance(float d);
     const JointSpring& suspensionSpring() const { return suspensionSpring_; }
-    void SetSuspensionSpring(const JointSpring& s) { suspensionSpring_ = s; }
+    void SetSuspensionSpring(const JointSpring& s);
     const WheelFrictionCurve& forwardFriction() const { return forwardFriction_; }
-    void SetForwardFriction(const WheelFrictionCurve& c) { forwardFriction_ = c; }
+    void SetForwardFriction(const WheelFrictionCurve& c);
     const WheelFrictionCurve& sidewaysFriction() const { return sidewaysFriction_; }
-    void SetSidewaysFriction(const WheelFrictionCurve& c) { sidewaysFriction_ = c; }
+    void SetSidewaysFriction(const WheelFrictionCurve& c);
 
     // ---- Driving (read back as written)
     float motorTorque() const { return motorTorque_; }
-    void SetMotorTorque(float nm) { motorTorque_ = nm; }
+    void SetMotorTorque(float nm);
     float brakeTorque() const { return brakeTorque_; }
     void SetBrakeTorque(float nm);
     float steerAngle() const { return steerAngle_; }
-    void SetSteerAngle(float degrees) { steerAngle_ = degrees; }
+    void SetSteerAngle(float degrees);
 
     // ---- Readings of the last step
     float rpm() const;

@@ -1,6 +1,6 @@
 #pragma once
 // The device the game runs on and the application's state on it: memory,
-// network reachability, pause and focus, quit, the version string and the
+// the screen's size in pixels, network reachability, pause and focus, quit, the version string and the
 // handheld busy indicator. Headless, all of it is state that tests and the
 // device profile file (farm-game --device FILE) set, and game code reads
 // through the static facade (the current engine's device):
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,23 +37,35 @@ using PlatformPrefValue = std::variant<int, std::string>;
 // The device profile file, a JSON object:
 //   {
 //     "systemMemoryMB": 4096,          positive whole number
+//     "screenWidth": 1920,             pixels, positive whole number
+//     "screenHeight": 1080,            pixels, positive whole number
 //     "reachability": "wifi",          "off" | "carrier" | "wifi"
 //     "version": "1.0.0",              non-empty string
 //     "platformPrefsReadable": true,
+//     "clockOffsetSeconds": 0,         the wall clock runs this far ahead (or behind)
 //     "platformPrefs": { "KEY": 1, "OTHER": "text" },
 //     "ads": { ... }                   any other section, kept for its user
 //   }
-// Every field is optional. A field of the wrong kind is logged as a warning
-// and keeps its default; a file that is not a JSON object is an error.
+// Every field is optional. A field of the wrong kind is logged as a warning,
+// listed in `problems` and keeps its default; a file that is not a JSON
+// object is an error.
 struct DeviceProfile {
     static constexpr int kDefaultMemoryMB = 4096;
     static constexpr const char* kDefaultVersion = "1.0.0";
+    // A phone held sideways.
+    static constexpr int kDefaultScreenWidth = 1920;
+    static constexpr int kDefaultScreenHeight = 1080;
 
     int systemMemoryMB = kDefaultMemoryMB;
+    int screenWidth = kDefaultScreenWidth;
+    int screenHeight = kDefaultScreenHeight;
     NetworkReachability reachability = NetworkReachability::ViaLocalNetwork;
     std::string version = kDefaultVersion;
     bool platformPrefsReadable = true;
     std::map<std::string, PlatformPrefValue, std::less<>> platformPrefs;
+    double clockOffsetSeconds = 0;
+    // The fields that were not taken, each as `field "NAME": expected ..., got ...`.
+    std::vector<std::string> problems;
 
     // The whole document as read (an empty object for the defaults).
     nlohmann::json document = nlohmann::json::object();
@@ -77,6 +90,9 @@ public:
 
     // ---- Static facade for game code (the current engine's device)
     static int SystemMemoryMB();
+    // The screen's size in pixels.
+    static int ScreenWidth();
+    static int ScreenHeight();
     static NetworkReachability Reachability();
     static bool InternetReachable() { return Reachability() != NetworkReachability::NotReachable; }
     static const std::string& Version();
@@ -89,6 +105,10 @@ public:
     // ---- State, set by tests, the profile and the terminal
     int memoryMB() const { return memoryMB_; }
     void SetMemoryMB(int megabytes);
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    // A size that is not positive in both is ignored with a warning.
+    void SetScreenSize(int width, int height);
     NetworkReachability reachability() const { return reachability_; }
     // Raises reachabilityChanged when the value changes.
     void SetReachability(NetworkReachability reachability);
@@ -123,6 +143,8 @@ private:
     Engine* engine_ = nullptr; // bound by Of()
     DeviceProfile profile_;
     int memoryMB_ = DeviceProfile::kDefaultMemoryMB;
+    int screenWidth_ = DeviceProfile::kDefaultScreenWidth;
+    int screenHeight_ = DeviceProfile::kDefaultScreenHeight;
     NetworkReachability reachability_ = NetworkReachability::ViaLocalNetwork;
     std::string version_ = DeviceProfile::kDefaultVersion;
     bool paused_ = false;

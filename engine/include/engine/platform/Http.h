@@ -53,6 +53,9 @@ struct HttpOptions {
     bool decodeImage = false;
     int maxImageWidth = 4096;
     int maxImageHeight = 4096;
+    // When set, log lines name the request by this instead of its URL (for
+    // an address that is account data).
+    std::string logName;
 };
 
 struct HttpResponse {

@@ -23,6 +23,9 @@ public:
     static bool IsAllowed(std::string_view url);
     // Opens `url` through the current engine: false (and a warning) when refused.
     static bool Open(std::string_view url);
+    // The same, but the log names the link by `description` only (for a
+    // link that carries account data); a refusal is logged without the link.
+    static bool OpenPrivate(std::string_view url, std::string_view description);
 
     // The accepted links, oldest first.
     const std::vector<std::string>& opened() const { return opened_; }

@@ -38,6 +38,24 @@ public:
     TimeSpan OffsetAtUtc(std::int64_t utcTicks) const override;
 };
 
+// Another clock moved by a settable amount: the device whose owner set its
+// date ahead or back. The offset from UTC is the base clock's, at the moved
+// instant. The result stays within the calendar.
+class ShiftedClock final : public Clock {
+public:
+    explicit ShiftedClock(const Clock& base) : base_(base) {}
+    TimeSpan shift() const { return shift_; }
+    void SetShift(TimeSpan shift) { shift_ = shift; }
+    std::int64_t UtcTicks() const override;
+    TimeSpan OffsetAtUtc(std::int64_t utcTicks) const override {
+        return base_.OffsetAtUtc(utcTicks);
+    }
+
+private:
+    const Clock& base_;
+    TimeSpan shift_;
+};
+
 // A settable clock for tests: a UTC instant that moves only when told to, a
 // fixed offset, and optionally a daylight-saving rule given as the list of
 // offset changes (from that UTC instant on, this offset applies). Before the

@@ -8,7 +8,7 @@
 //   slider <object name> <value> (<min>..<max>) (not interactable)
 //   joystick <object name> <horizontal> <vertical>
 // A widget is shown while its component is enabled and its object active in
-// the hierarchy. Texts that label a button or a toggle are shown with it
+// the hierarchy, and no canvas group on it or above it is faded to alpha 0. Texts that label a button or a toggle are shown with it
 // only. Numbers have at most three decimals.
 #include <string>
 #include <vector>
