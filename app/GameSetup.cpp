@@ -9,6 +9,7 @@
 #include "garage/MenuSetup.h"
 #include "navigation/Navigation.h"
 #include "road/Road.h"
+#include "road/RoadSetup.h"
 #include "services/ServiceComponents.h"
 #include "onfoot/OnFoot.h"
 #include "services/Services.h"
@@ -26,13 +27,15 @@ void RegisterGame() {
     garage_menu::RegisterComponents();
     vehicles::RegisterComponents();
     road::RegisterComponents();
+    road::RegisterWorldComponents();
     AddStateProvider("vehicle", &vehicles::WriteState);
     AddStateProvider("garage", &garage_menu::WriteState);
+    AddStateProvider("road", &road::WriteState);
     AddStateProvider("services", &services::WriteServicesState);
     onfoot::RegisterComponents();
     AddStateProvider("onFoot", &onfoot::WriteState);
     AddStateProvider("looks", &customisation::WriteState);
-    AddStateProvider("roadWorld", &road::WriteState);
+    AddStateProvider("roadWorld", &road::WriteWorldState);
 }
 
 } // namespace app

@@ -13,7 +13,7 @@
 
 namespace road {
 
-void RegisterComponents() {
+void RegisterWorldComponents() {
     engine::RegisterComponent<EnvironmentSpawner>();
     engine::RegisterComponent<destroyBuildings>();
     engine::RegisterComponent<moveBariera>();
@@ -33,7 +33,7 @@ nlohmann::json CountsJson(const EnvironmentSpawner::Counts& c) {
 }
 } // namespace
 
-void WriteState(engine::Engine& /*engine*/, nlohmann::json& state) {
+void WriteWorldState(engine::Engine& /*engine*/, nlohmann::json& state) {
     EnvironmentSpawner* spawner = EnvironmentSpawner::Instance.get();
     if (spawner == nullptr) {
         return;

@@ -9,11 +9,11 @@ class Engine;
 namespace road {
 
 // Registers every component type of the road world's scenery.
-void RegisterComponents();
+void RegisterWorldComponents();
 
 // Writes the "roadWorld" object of the `state` line (live copies of the
 // scenery spawner by kind, copies created, the smallest spawn gap, coins
 // paid to a stand-in hub); nothing without a spawner.
-void WriteState(engine::Engine& engine, nlohmann::json& state);
+void WriteWorldState(engine::Engine& engine, nlohmann::json& state);
 
 } // namespace road

@@ -22,6 +22,5 @@ public:
     virtual void AddPoints_Coins() = 0;
 };
 
-struct RoadHubs {
-    static inline engine::Ref<RoadSpawnerHub> spawnerHub;
-};
+// The handle itself lives with the road's other hubs.
+#include "road/RoadHubs.h"

@@ -171,6 +171,7 @@ void VehicleControl::Awake() {
 WheelComponent VehicleControl::SetWheelComponent(GameObject& wheel, float maxSteer, bool drive) {
     GameObject& o = engine().CreateObject(wheel.name() + "WheelCollider");
     o.SetParent(&gameObject());
+    o.SetTag(gameObject().tag()); // a wheel touches as the vehicle does
     o.transform().SetPosition(wheel.transform().position());
     o.transform().SetEulerAngles(transform().eulerAngles());
     engine::WheelCollider& collider = o.AddComponent<engine::WheelCollider>();

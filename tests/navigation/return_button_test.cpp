@@ -179,10 +179,11 @@ public:
 } // namespace
 
 TEST_F(BackKeyTest, EachSceneHasItsBackKeyWithItsIndex) {
-    // The menu's hub declares the main menu when it starts.
+    // The menu's hub declares the main menu when it starts, the road hub
+    // gameplay.
     for (const auto& [scene, index, flags] :
          std::vector<std::tuple<const char*, int, const char*>>{
-             {"Garage", 0, "inMainMenu"}, {"Desert", 1, ""}, {"A_MainMap", 2, ""}}) {
+             {"Garage", 0, "inMainMenu"}, {"Desert", 1, "inGamePlay"}, {"A_MainMap", 2, ""}}) {
         SCOPED_TRACE(scene);
         returnButton& r = InScene(scene);
         EXPECT_EQ(r.currentLevelID, index);

@@ -69,7 +69,7 @@ struct Rig {
     static constexpr float kTemplateZ = -3.5f;
 
     explicit Rig(int templates = 29) {
-        road::RegisterComponents();
+        road::RegisterWorldComponents();
         engine->Frame(0);
         hub = &engine->CreateObject("RoadHub").AddComponent<FakeRoadHub>();
         holder = &engine->CreateObject("Templates");

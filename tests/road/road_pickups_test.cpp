@@ -21,7 +21,7 @@ struct CoinWorld : physics_test::World {
 
     CoinWorld() {
         engine::RegisterPhysicsComponents();
-        road::RegisterComponents();
+        road::RegisterWorldComponents();
         hub = &engine->CreateObject("RoadHub").AddComponent<road_test::FakeRoadHub>();
         coin = &StaticBox("coinPrefab(Clone)", {0, 1.7f, 0}, {1.5f, 1.5f, 1.5f}, true);
         coin->AddComponent<coinScript>();
@@ -145,7 +145,7 @@ struct Load {
     engine::GameObject* pigs = nullptr;
 
     Load(const char* scene, int car, int draw) {
-        road::RegisterComponents();
+        road::RegisterWorldComponents();
         engine::RegisterPhysicsComponents();
         EXPECT_TRUE(engine->LoadSceneNow(
             (testing_support::AssetDir() / "tests/road/animals" / (std::string(scene) + ".json"))
@@ -240,7 +240,7 @@ TEST(PickupLoad, OtherScenesShowNothing) {
 struct FallWorld : physics_test::World {
     FallWorld() {
         engine::RegisterPhysicsComponents();
-        road::RegisterComponents();
+        road::RegisterWorldComponents();
     }
     engine::GameObject& Animal(Vec3 at) {
         engine::Rigidbody& rb = BoxBody("Chick", at, {0.3f, 0.3f, 0.3f}, 0.5f);

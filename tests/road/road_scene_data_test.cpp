@@ -132,7 +132,7 @@ protected:
         engine::RegisterAudioComponents();
         engine::RegisterGraphicsComponents();
         vehicles::RegisterComponents();
-        road::RegisterComponents();
+        road::RegisterWorldComponents();
     }
 };
 

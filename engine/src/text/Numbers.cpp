@@ -52,6 +52,20 @@ std::string FormatShortest(double value) {
     return std::string(buffer, result.ptr);
 }
 
+std::string FormatFixed(double value, int decimals) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-inf" : "inf";
+    }
+    decimals = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
 std::optional<std::int64_t> ParseInt64(std::string_view text) {
     const char* first = text.data();
     const char* last = text.data() + text.size();

@@ -164,3 +164,28 @@ TEST(Numbers, TwoDigitFormatting) {
         EXPECT_EQ(text::FormatTwoDigits(c.value), c.text) << c.value;
     }
 }
+
+TEST(Numbers, FormatFixedIsLocaleFreeAndRoundsTheExactValue) {
+    struct Case {
+        const char* name;
+        double value;
+        int decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"two decimals", 0.277, 2, "0.28"},
+        {"padded", 1.0, 2, "1.00"},
+        {"no decimals", 10.4, 0, "10"},
+        {"tie to even", 2.5, 0, "2"},
+        {"tie to even up", 3.5, 0, "4"},
+        {"stored below the tie", 1.005, 2, "1.00"},
+        {"negative", -0.125, 2, "-0.12"},
+        {"large", 123456789.0, 2, "123456789.00"},
+        {"decimals clamped below", 7.6, -3, "8"},
+        {"nan", std::nan(""), 2, "nan"},
+        {"infinity", -std::numeric_limits<double>::infinity(), 2, "-inf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::FormatFixed(c.value, c.decimals), c.expected) << c.name;
+    }
+}

@@ -24,6 +24,13 @@ int TruncateToInt(float value);
 // "0.1", "1e+21", "5e-324", "-0"; "inf", "-inf", "nan" for non-finite values.
 std::string FormatShortest(double value);
 
+// Fixed-point with `decimals` digits after the point (clamped to 0..9),
+// independent of the locale. The exact binary value is rounded to nearest,
+// a tie to the even digit: (2.5, 0) -> "2", (0.125, 2) -> "0.12",
+// (1.005, 2) -> "1.00" (1.005 is stored just below). "nan", "inf", "-inf"
+// for non-finite values.
+std::string FormatFixed(double value, int decimals);
+
 // The whole text as a 64-bit integer: an optional '+' or '-', then one or more
 // decimal digits; no spaces, no other characters. Nullopt on anything else or
 // on overflow.

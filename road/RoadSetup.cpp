@@ -1,0 +1,49 @@
+#include "road/RoadSetup.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Reflection.h"
+#include "road/AddCar.h"
+#include "road/Manager.h"
+#include "road/ScrollTexture.h"
+#include "road/moveroad.h"
+
+namespace road {
+
+void RegisterComponents() {
+    engine::RegisterComponent<Manager>();
+    engine::RegisterComponent<AddCar>();
+    engine::RegisterComponent<ScrollTexture>();
+    engine::RegisterComponent<moveroad>();
+    engine::Engine::AddProcessStartHook("road", [](engine::Engine&) {
+        Manager::ResetProcessState();
+        ScrollTexture::ResetProcessState();
+        moveroad::Instance = {};
+    });
+}
+
+namespace {
+double Rounded(double v, double scale) {
+    return std::isfinite(v) ? std::round(v * scale) / scale : 0.0;
+}
+} // namespace
+
+void WriteState(engine::Engine& engine, nlohmann::json& state) {
+    const Manager* hub = Manager::Instance.get();
+    if (hub == nullptr) {
+        return;
+    }
+    const engine::Settings& prefs = engine.settings();
+    nlohmann::json r;
+    r["mode"] = hub->Demolition() ? "demolition" : "race";
+    r["distance"] = Rounded(Manager::distance, 1000);
+    r["score"] = Rounded(Manager::scorePoints, 100);
+    r["best"] = Rounded(prefs.GetFloat("bestDistance", 0), 1000);
+    r["bestScore"] = Rounded(prefs.GetFloat("bestScore", 0), 100);
+    r["gameOver"] = Manager::gameOver;
+    r["speed"] = Rounded(ScrollTexture::bikeSpeedScroll, 100);
+    state["road"] = std::move(r);
+}
+
+} // namespace road

@@ -1,0 +1,87 @@
+// The real executable: a new player goes from the menu to a race, holds the
+// throttle for a minute of game time on the empty road, pauses, drives into
+// the left barrier and goes back to the menu with the best kept.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/GameProcess.h"
+
+namespace {
+
+TEST(FarmGameRace, AMinuteOnTheRoadGrowsDistanceAndScoreAndKeepsTheBest) {
+    const std::string data = ::testing::TempDir() + "farm-game-race-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const std::string script = data + ".script";
+    std::ofstream(script) << "wait 1\n"
+                             "tap ConsentButton\n"
+                             "wait 6\n"
+                             "tap PlayButton\n"
+                             "wait 0.1\n"
+                             "tap RaceButton\n"
+                             "wait 0.1\n"
+                             "tap RaceModeButton\n"
+                             "wait 1\n"
+                             "state\n"          // 0: the race starts
+                             "key down Up\n"
+                             "wait 30\n"
+                             "state\n"          // 1: half a minute
+                             "wait 30\n"
+                             "state\n"          // 2: a minute
+                             "get Skin_Robber_Unlocked\n"
+                             "get UnlockedWheelie\n"
+                             "tap PauseButton\n"
+                             "wait 0.1\n"
+                             "state\n"          // 3: paused
+                             "wait 5\n"
+                             "state\n"          // 4: still paused
+                             "tap ResumeButton\n"
+                             "key down Left\n"
+                             "wait 9\n"
+                             "state\n"          // 5: crashed into the barrier
+                             "tap MenuButton\n"
+                             "wait 1\n"
+                             "state\n"          // 6: the menu
+                             "get bestDistance\n"
+                             "quit\n";
+    const testing_support::ProcessRun run =
+        testing_support::RunFarmGame(data, "--fast --script '" + script + "' 2>&1");
+    std::filesystem::remove(script);
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(run.status, 0) << run.out;
+
+    const auto states = testing_support::StateLines(run.out);
+    ASSERT_EQ(states.size(), 7u) << run.out;
+    const auto& start = states[0]["road"];
+    EXPECT_EQ(states[0]["scene"], "Desert");
+    EXPECT_EQ(start["mode"], "race");
+    EXPECT_EQ(start["distance"], 0.0);
+    EXPECT_EQ(start["best"], 0.0);
+    const auto& half = states[1]["road"];
+    const auto& minute = states[2]["road"];
+    EXPECT_GT(half["distance"].get<double>(), 0.5) << run.out;
+    EXPECT_GT(minute["distance"].get<double>(), half["distance"].get<double>() + 0.5);
+    EXPECT_GT(minute["score"].get<double>(), half["score"].get<double>());
+    EXPECT_LT(minute["distance"].get<double>(), 3.0) << "a tractor's minute, not a jet's";
+    EXPECT_NE(run.out.find("text Dialog_1KM: \"0.5KM!\\n+25 POINTS\""), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Skin_Robber_Unlocked = \"sk_3\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("UnlockedWheelie = \"uwh\""), std::string::npos) << run.out;
+
+    EXPECT_EQ(states[3]["timeScale"], 0.0);
+    EXPECT_EQ(states[4]["road"]["distance"], states[3]["road"]["distance"]) << "pause freezes it";
+    EXPECT_EQ(states[4]["road"]["score"], states[3]["road"]["score"]);
+    EXPECT_EQ(states[4]["time"], states[3]["time"]);
+
+    const auto& crashed = states[5]["road"];
+    EXPECT_EQ(crashed["gameOver"], true) << run.out;
+    EXPECT_EQ(crashed["best"], crashed["distance"]) << "the first run is the best";
+    EXPECT_NE(run.out.find("button MenuButton \"MENU\""), std::string::npos);
+    EXPECT_EQ(states[6]["scene"], "Garage");
+    EXPECT_NE(run.out.find("bestDistance = "), std::string::npos) << run.out;
+}
+
+} // namespace
