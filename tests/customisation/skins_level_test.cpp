@@ -62,7 +62,7 @@ TEST_P(DriverCases, OnlyTheSelectedVehiclesDriverWearsTheSkin) {
         std::ifstream file(testing_support::AssetDir() / "scenes" / (std::string(scene) + ".json"));
         const nlohmann::json data = nlohmann::json::parse(file);
         for (const auto& o : data["objects"]) {
-            if (o["name"] == "skinsControllerLevel") {
+            if (o.value("name", std::string()) == "skinsControllerLevel") {
                 const auto& fields = o["components"][0]["fields"];
                 const std::string figure = std::string("driver") + kVehicles[c.vehicle];
                 EXPECT_EQ(fields[c.renderer]["ref"], figure);
