@@ -82,6 +82,7 @@ void garage::Describe(engine::Fields<garage>& f) {
         .Field("sound_reward_rattle", &garage::sound_reward_rattle)
         .Field("sound_thunder", &garage::sound_thunder)
         .Field("sound_cowMoo", &garage::sound_cowMoo);
+    MenuRewardHub::DescribeFields(f);
     // Start panel and checks.
     f.Method("play", &garage::play)
         .Method("MainMenu", &garage::MainMenu)
@@ -165,6 +166,15 @@ void garage::Describe(engine::Fields<garage>& f) {
         .Method("Exit_Customization_Panel", &garage::Exit_Customization_Panel)
         .Method("Exit_Skins_Panel", &garage::Exit_Skins_Panel);
     DescribeLooks(f);
+    // The rewards the router pays and the rating prompt's review flow.
+    f.Method("Watch_Video_TestOffer_Completed", &garage::Watch_Video_TestOffer_Completed)
+        .Method("Exit_OneTime_Offer_Panel", &garage::Exit_OneTime_Offer_Panel)
+        .Method("Watch_Video_SkinsOffer_Completed", &garage::Watch_Video_SkinsOffer_Completed)
+        .Method("_Firebase_DailyReward_Ad_Watched", &garage::_Firebase_DailyReward_Ad_Watched)
+        .Method("WatchedAd_Skins", &garage::WatchedAd_Skins)
+        .Method("WatchedAd_Skins_Doctor", &garage::WatchedAd_Skins_Doctor)
+        .Method("WatchedAd_Skins_Pimp", &garage::WatchedAd_Skins_Pimp)
+        .Method("Open_Rate_Panel_InApp", &garage::Open_Rate_Panel_InApp);
 }
 
 // ---- Creation
@@ -205,6 +215,12 @@ void garage::Awake() {
     }
     if (!BackKeyHubs::menu.alive()) {
         BackKeyHubs::menu = engine::Ref<MenuBackKeyHub>(this);
+    }
+    if (!RewardHubs::menu.alive()) {
+        RewardHubs::menu = engine::Ref<MenuRewardHub>(this);
+    }
+    if (!RatingHubs::menu.alive()) {
+        RatingHubs::menu = engine::Ref<MenuRatingHub>(this);
     }
 }
 

@@ -8,6 +8,8 @@
 //   GarageModes.cpp       the mode choice and the scene loading
 //   GarageOffers.cpp      the video offers, the no-internet notice, the menu
 //                         sounds and the billboard events
+//   GarageRewards.cpp     the other rewards the reward router pays, and the
+//                         rating prompt's review flow
 //   GarageBackKey.cpp     the screens' back-key operations
 //   GarageSettings.cpp    the stored settings applied at the start
 //   GarageCustomization.cpp  the customisation panel (paint and parts)
@@ -29,7 +31,9 @@
 #include "customisation/Skins.h"
 #include "engine/ui/Text.h"
 #include "navigation/BackKeyHubs.h"
+#include "services/RewardHubs.h"
 #include "services/ads/ConsentHubs.h"
+#include "services/rating/RatingHubs.h"
 #include "startup/StartupHubs.h"
 
 class returnButton;
@@ -56,7 +60,9 @@ struct Car {
 class garage : public engine::Component,
                public MenuConsentHub,
                public MenuStartupHub,
-               public MenuBackKeyHub {
+               public MenuBackKeyHub,
+               public MenuRewardHub,
+               public MenuRatingHub {
 public:
     static constexpr const char* kTypeName = "garage";
     static void Describe(engine::Fields<garage>& f);
@@ -85,8 +91,9 @@ public:
     static constexpr const char* kPlacementMenuRace = "Menu_Race";
     static constexpr const char* kPlacementMenuDemolition = "Menu_Demolition";
     static constexpr const char* kPlacementMenuFarm = "Menu_Farm";
-    static constexpr const char* kPlacementUnlockFarm = "Rewarded_Unlock_FarmMode";
-    static constexpr const char* kPlacementUnlockCabrio = "Rewarded_Unlock_Cabrio";
+    // The video placements are the reward router's, so both ask for the same.
+    static constexpr const char* kPlacementUnlockFarm = MenuRewardHub::kUnlockFarmPlacement;
+    static constexpr const char* kPlacementUnlockCabrio = MenuRewardHub::kCabrioOfferPlacement;
 
     // The hub of the loaded menu scene.
     static inline engine::Ref<garage> Instance;
@@ -241,7 +248,7 @@ public:
     void DontShowAdOnLoadLevel() { dontShowAd = true; }
     void SplashAd_Shown() { splashAdsShown = true; }
     // Paid by the reward router for a video watched on the daily reward.
-    void DailyRewardAdShown() { isDailyRewardAdShown = true; }
+    void DailyRewardAdShown() override { isDailyRewardAdShown = true; }
 
     // ---- Stored settings
     void CheckSettingsGarage();
@@ -297,13 +304,29 @@ public:
     // ---- Video offers, notice, sounds, billboard events
     void ShowRewardedAd();
     // Paid by the reward router: the farm-unlock video was granted.
-    void WatchedAdGarage();
+    void WatchedAdGarage() override;
     void Open_CabrioOffer_Panel();
     void Firebase_CO_Shown();
     void ShowRewardedAd_Cabrio();
     // Paid by the reward router: the Cabrio video was granted.
-    void WatchedAd_Cabrio();
+    void WatchedAd_Cabrio() override;
     void Exit_CabrioOffer_Panel() override;
+
+    // ---- The other rewards the router pays (GarageRewards.cpp). The trial
+    // offer, the skins and the daily reward have no panel in this menu yet:
+    // each checks for its panel (or the skins' own component) first and
+    // logs what it could not pay.
+    void Watch_Video_TestOffer_Completed() override;
+    void Exit_OneTime_Offer_Panel() override;
+    void Watch_Video_SkinsOffer_Completed() override;
+    void _Firebase_DailyReward_Ad_Watched() override;
+    void WatchedAd_Skins() override;
+    void WatchedAd_Skins_Doctor() override;
+    void WatchedAd_Skins_Pimp() override;
+
+    // ---- Rating: the rating prompt's review flow.
+    void Open_Rate_Panel_InApp() override;
+
     void NoInternetConnection();
     engine::Task _noInternetConnection();
     void AudioMap_Popup();

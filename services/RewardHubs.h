@@ -31,12 +31,12 @@ public:
     // The placements the menu asks its videos for. Only when one video could
     // pay more than one of the menu's rewards (two panels open at once) does
     // the router use them, to pay the one the video was asked for.
-    static constexpr const char* kTestOfferPlacement = "TrialCarOffer";
-    static constexpr const char* kSkinsOfferPlacement = "SkinsOffer";
-    static constexpr const char* kDailyRewardPlacement = "DailyReward";
-    static constexpr const char* kSkinVideoPlacement = "SkinVideo";
-    static constexpr const char* kUnlockFarmPlacement = "UnlockFarm";
-    static constexpr const char* kCabrioOfferPlacement = "CabrioOffer";
+    static constexpr const char* kTestOfferPlacement = "Rewarded_Unlock_Trial_Car";
+    static constexpr const char* kSkinsOfferPlacement = "Rewarded_Unlock_Trial_Skins";
+    static constexpr const char* kDailyRewardPlacement = "Rewarded_DailyReward";
+    static constexpr const char* kSkinVideoPlacement = "Rewarded_Unlock_Skin";
+    static constexpr const char* kUnlockFarmPlacement = "Rewarded_Unlock_FarmMode";
+    static constexpr const char* kCabrioOfferPlacement = "Rewarded_Unlock_Cabrio";
 
     // The vehicle-trial offer: pays it and leaves testOfferPanel open.
     virtual void Watch_Video_TestOffer_Completed() = 0;

@@ -65,6 +65,7 @@ void GPautentication::Describe(engine::Fields<GPautentication>& f) {
 
 void GPautentication::Awake() {
     Instance = this;
+    GarageHubs::achievements = engine::Ref<MenuAchievementsHub>(this);
 }
 
 void GPautentication::Start() {

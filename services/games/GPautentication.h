@@ -15,8 +15,11 @@
 #include "engine/Component.h"
 #include "engine/Handles.h"
 #include "engine/Reflection.h"
+#include "garage/GarageHubs.h"
 
-class GPautentication : public engine::Component {
+// The menu reaches the vehicle achievements through GarageHubs::achievements,
+// which the newest copy takes when it is created.
+class GPautentication : public engine::Component, public MenuAchievementsHub {
 public:
     static constexpr const char* kTypeName = "GPautentication";
     static void Describe(engine::Fields<GPautentication>& f);
@@ -49,13 +52,13 @@ public:
 
     void GP_Wheelie_Unlocked();
     void GP_Handbrake_Unlocked();
-    void GP_Pickup_Unlocked();
-    void GP_CornHarv_Unlocked();
-    void GP_Backhoe_Unlocked();
-    void GP_JD_Unlocked();
-    void GP_Modern_Unlocked();
-    void GP_Cabrio_Unlocked();
-    void GP_Class_Unlocked();
+    void GP_Pickup_Unlocked() override;
+    void GP_CornHarv_Unlocked() override;
+    void GP_Backhoe_Unlocked() override;
+    void GP_JD_Unlocked() override;
+    void GP_Modern_Unlocked() override;
+    void GP_Cabrio_Unlocked() override;
+    void GP_Class_Unlocked() override;
     void GP_AnimalLover_Unlocked();
     void GP_YoungFarmer_Unlocked();
     void GP_ExperiencedFarmer_Unlocked();

@@ -3,19 +3,14 @@
 // their keys, sounds, achievements and events.
 #include "garage/GarageFixture.h"
 #include "garage/GarageHubs.h"
+#include "sdk/games/GameServicesStandIn.h"
 
 namespace garage_test {
 namespace {
 
-struct CountingServices : engine::Component, MenuAchievementsHub, MenuRiderHub {
+// The menu rider; the achievements are the menu's own game service, signed in.
+struct CountingRider : engine::Component, MenuRiderHub {
     std::vector<std::string> calls;
-    void GP_Pickup_Unlocked() override { calls.push_back("pickup"); }
-    void GP_CornHarv_Unlocked() override { calls.push_back("cornharv"); }
-    void GP_Backhoe_Unlocked() override { calls.push_back("backhoe"); }
-    void GP_JD_Unlocked() override { calls.push_back("jd"); }
-    void GP_Modern_Unlocked() override { calls.push_back("modern"); }
-    void GP_Cabrio_Unlocked() override { calls.push_back("cabrio"); }
-    void GP_Class_Unlocked() override { calls.push_back("class"); }
     void PlaySalute() override { calls.push_back("salute"); }
 };
 
@@ -25,14 +20,14 @@ public:
         settings().SetInt("selectedCar", index);
         OpenGarage();
     }
-    CountingServices& InstallServices() {
-        engine::GameObject& o = e->CreateObject("Services");
+    CountingRider& InstallRider() {
+        engine::GameObject& o = e->CreateObject("Rider");
         e->DontDestroyOnLoad(o);
-        auto& s = o.AddComponent<CountingServices>();
-        GarageHubs::achievements = engine::Ref<MenuAchievementsHub>(&s);
+        auto& s = o.AddComponent<CountingRider>();
         GarageHubs::rider = engine::Ref<MenuRiderHub>(&s);
         return s;
     }
+    sdk::GameServicesStandIn& Games() { return sdk::GameServicesStandIn::Of(*e); }
 };
 
 TEST_F(Carousel, TheArrowsStopAtBothEndsWithoutWriting) {
@@ -84,7 +79,8 @@ TEST_F(Carousel, CropIconsFollowTheVehicle) {
 }
 
 TEST_F(Carousel, ThePickupIsLockedUntilItsFreeButtonIsTapped) {
-    auto& services = InstallServices();
+    auto& rider = InstallRider();
+    Games().SetSignedIn(true);
     SelectStored(2);
     EXPECT_TRUE(Active("locked car panel"));
     EXPECT_FALSE(Active("RaceButton"));
@@ -95,7 +91,10 @@ TEST_F(Carousel, ThePickupIsLockedUntilItsFreeButtonIsTapped) {
     EXPECT_TRUE(Active("RaceButton"));
     EXPECT_FALSE(Active("locked car panel"));
     EXPECT_EQ(Plays("menu_vehicle_unlocked"), 1u);
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"salute", "pickup"}));
+    EXPECT_EQ(rider.calls, (std::vector<std::string>{"salute"}));
+    EXPECT_EQ(Games().achievements(),
+              (std::vector<sdk::GameServicesStandIn::Report>{{"Tq7mZx2RwLp9NcVdsc", 100}}))
+        << "the pickup's achievement, through the menu's game service";
     const sdk::LoggedEvent* ev = Event("unlocked_pickup");
     ASSERT_NE(ev, nullptr);
     EXPECT_EQ(TextParam(*ev, "item_id"), "pickup");

@@ -1,8 +1,13 @@
 // The menu scene's data: every object the hub finds by name, the nine
-// vehicles in index order, the bindings of the menu's buttons, and no debug
-// control bound.
+// vehicles in index order, the bindings of the menu's buttons, the services
+// of the menu and the hubs they reach, and no debug control bound.
 #include "engine/ui/Button.h"
 #include "garage/GarageFixture.h"
+#include "garage/GarageHubs.h"
+#include "services/RewardHubs.h"
+#include "services/games/GPautentication.h"
+#include "services/rating/InAppReviewManager.h"
+#include "services/rating/RatingHubs.h"
 
 namespace garage_test {
 namespace {
@@ -79,6 +84,8 @@ TEST_F(GarageFixture, TheMenuButtonsAreBoundAndNoDebugControlIs) {
         {"VideoAdsBackButton", {"garage.backFromVideoPanel"}},
         {"WatchVideoCabrioButton", {"garage.ShowRewardedAd_Cabrio"}},
         {"CabrioOfferCloseButton", {"garage.Exit_CabrioOffer_Panel"}},
+        {"AchievementsButton", {"GPautentication.AchievementsButton"}},
+        {"LeaderboardsButton", {"GPautentication.LeaderboardsButton"}},
     };
     for (const auto& [name, bindings] : expected) {
         engine::GameObject* o = Object(name);
@@ -94,6 +101,30 @@ TEST_F(GarageFixture, TheMenuButtonsAreBoundAndNoDebugControlIs) {
             }
         }
     }
+}
+
+TEST_F(GarageFixture, TheMenuHoldsTheServicesAndTheyReachTheHub) {
+    LoadMenu();
+    e->Frame();
+    garage& hub = Hub();
+    for (const char* type : {"GPautentication", "InAppReviewManager", "RateDialogController"}) {
+        std::size_t n = 0;
+        for (engine::GameObject* o : e->AllObjects()) {
+            for (const auto& c : o->components()) {
+                n += c->type().name == type ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(n, 1u) << type;
+    }
+    EXPECT_EQ(RewardHubs::menu.get(), static_cast<MenuRewardHub*>(&hub));
+    EXPECT_EQ(RatingHubs::menu.get(), static_cast<MenuRatingHub*>(&hub));
+    ASSERT_NE(GPautentication::Instance.get(), nullptr);
+    EXPECT_EQ(GarageHubs::achievements.get(),
+              static_cast<MenuAchievementsHub*>(GPautentication::Instance.get()));
+    EXPECT_NE(InAppReviewManager::Instance.get(), nullptr);
+    // The hidden game-service buttons of the remote switch are these two.
+    EXPECT_EQ(hub.achievementsButton.get(), Object("AchievementsButton"));
+    EXPECT_EQ(hub.leaderboardsButton.get(), Object("LeaderboardsButton"));
 }
 
 } // namespace

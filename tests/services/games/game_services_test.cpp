@@ -127,9 +127,9 @@ TEST_F(GameService, AutomaticSignInOnlyInTheMenuWithTheKey) {
     AddComponent();
     EXPECT_EQ(games().signInRequests(), 0) << "not the menu";
 
+    // The menu scene holds its own game service.
     ASSERT_TRUE(e->LoadSceneNow("Garage"));
     e->Frame();
-    AddComponent();
     EXPECT_EQ(games().signInRequests(), 1);
     EXPECT_TRUE(games().activated());
     RunFor(1);
