@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSnapshot.h"
 #include "garage/MenuSetup.h"
+#include "garage/panels/MenuPanels.h"
 #include "navigation/Navigation.h"
 #include "services/ServiceComponents.h"
 #include "services/Services.h"
@@ -24,6 +25,7 @@ void RegisterGame() {
     vehicles::RegisterComponents();
     AddStateProvider("vehicle", &vehicles::WriteState);
     AddStateProvider("garage", &garage_menu::WriteState);
+    AddStateProvider("weather", &menu_panels::WriteWeatherState);
     AddStateProvider("services", &services::WriteServicesState);
 }
 

@@ -5,6 +5,7 @@
 #include "garage/GameModeOrderManager.h"
 #include "garage/GarageUi.h"
 #include "garage/garage.h"
+#include "garage/panels/MenuPanels.h"
 #include "startup/Startup.h"
 
 namespace garage_menu {
@@ -13,6 +14,7 @@ void RegisterComponents() {
     startup::RegisterComponents();
     engine::RegisterComponent<garage>();
     engine::RegisterComponent<GameModeOrderManager>();
+    menu_panels::RegisterComponents();
     engine::Engine::AddProcessStartHook("garage", [](engine::Engine&) {
         garage::ResetProcessState();
         GameModeOrderManager::ResetProcessState();
