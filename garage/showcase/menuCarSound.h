@@ -7,21 +7,23 @@
 #include "engine/Reflection.h"
 #include "engine/audio/Audio.h"
 
-struct CarSounds {
-    static void Describe(engine::Fields<CarSounds>& f) {
-        f.Field("IdleEngine", &CarSounds::IdleEngine)
-            .Field("LowEngine", &CarSounds::LowEngine)
-            .Field("HighEngine", &CarSounds::HighEngine);
-    }
-    engine::Ref<engine::AudioSource> IdleEngine;
-    engine::Ref<engine::AudioSource> LowEngine;
-    engine::Ref<engine::AudioSource> HighEngine;
-};
 
 class menuCarSound : public engine::Component {
 public:
     static constexpr const char* kTypeName = "menuCarSound";
     static void Describe(engine::Fields<menuCarSound>& f);
+
+    // The three engine sources.
+    struct CarSounds {
+        static void Describe(engine::Fields<CarSounds>& f) {
+            f.Field("IdleEngine", &CarSounds::IdleEngine)
+                .Field("LowEngine", &CarSounds::LowEngine)
+                .Field("HighEngine", &CarSounds::HighEngine);
+        }
+        engine::Ref<engine::AudioSource> IdleEngine;
+        engine::Ref<engine::AudioSource> LowEngine;
+        engine::Ref<engine::AudioSource> HighEngine;
+    };
 
     static constexpr float kRoarDelaySeconds = 2;
     static constexpr float kSweepRate = 0.95f;

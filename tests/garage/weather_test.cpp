@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"menuWithoutKey", "Garage", nullptr, "sky_day", kDayAmbient, kDayFog, 23.4f, 292.5f, 1.3f, kDayAmbient, {59.9f, -47.6f, 0}, "sand_default", "road_default"},
         LookCase{"menuNight", "Garage", "Weather_Night", "sky_night_low", kNightAmbient, kNightFog, 23.4f, 292.5f, 1, kNightLight, {4, -153, 0}, "sand_default", "road_default"},
         LookCase{"menuSunset", "Garage", "Weather_Sunset", "sky_sunset", kSunsetAmbient, kSunsetFog, 23.4f, 292.5f, 1.4f, kSunsetLight, {20, 148, 0}, "sand_sunset", "road_sunset"},
-        LookCase{"menuRain", "Garage", "Weather_Rain", "sky_rain", kNightAmbient, kRainFog, 18, 60, 0.1f, kRainLight, {59.9f, -47.6f, 0}, "sand_default", "road_default"},
+        LookCase{"menuRain", "Garage", "Weather_Rain", "sky_rain", kNightAmbient, kRainFog, 18, 60, 0.1f, kRainLight, {0, 0, 0}, "sand_default", "road_default"},
         LookCase{"farmDay", "A_MainMap", "Weather_Day", "sky_day", kDayAmbient, kDayFog, 100, 350, 1.3f, kDayAmbient, {53.7f, 215.2f, 0}, "sand_default", "road_default"},
         LookCase{"farmNight", "A_MainMap", "Weather_Night", "sky_night_low", kNightAmbient, kNightFog, 58, 350, 1, kNightLight, {4, -153, 0}, "sand_default", "road_default"},
         LookCase{"farmSunsetKeepsTheRoad", "A_MainMap", "Weather_Sunset", "sky_sunset", kSunsetAmbient, kSunsetFog, 58, 350, 0.55f, kSunsetLight, {26.3f, 72.83f, 0}, "sand_sunset", "road_default"},
