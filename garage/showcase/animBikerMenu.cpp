@@ -17,7 +17,10 @@ void animBikerMenu::Describe(engine::Fields<animBikerMenu>& f) {
 
 void animBikerMenu::Awake() {
     Instance = this;
-    GarageHubs::rider = engine::Ref<MenuRiderHub>(this);
+    // A rider that is registered and alive stays (one menu at a time).
+    if (!GarageHubs::rider.alive()) {
+        GarageHubs::rider = engine::Ref<MenuRiderHub>(this);
+    }
 }
 
 void animBikerMenu::OnDestroy() {
