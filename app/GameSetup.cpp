@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSnapshot.h"
 #include "garage/MenuSetup.h"
+#include "garage/panels/MenuPanels.h"
 #include "navigation/Navigation.h"
 #include "road/Road.h"
 #include "road/RoadSetup.h"
@@ -31,6 +32,7 @@ void RegisterGame() {
     AddStateProvider("vehicle", &vehicles::WriteState);
     AddStateProvider("garage", &garage_menu::WriteState);
     AddStateProvider("road", &road::WriteState);
+    AddStateProvider("weather", &menu_panels::WriteWeatherState);
     AddStateProvider("services", &services::WriteServicesState);
     onfoot::RegisterComponents();
     AddStateProvider("onFoot", &onfoot::WriteState);

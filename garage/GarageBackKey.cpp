@@ -28,16 +28,20 @@ void garage::Open_Quit_Panel() {
 }
 
 void garage::Exit_Quit_Panel() {
+    PlayOnce(sound_plop);
     SetActive(quitPanel, false);
     Declare(&returnButton::ImInMainMenu);
 }
 
 void garage::Exit_PP_Panel() {
+    PlayOnce(sound_plop);
     SetActive(ppPanel, false);
     Declare(&returnButton::ImInSettings);
 }
 
 void garage::Exit_Credits_Panel() {
+    PlayOnce(sound_plop);
+    SetActive(settingsPanel, true);
     SetActive(CreditsObj, false);
     SetActive(Credits_background, false);
     Declare(&returnButton::ImInSettings);

@@ -6,6 +6,7 @@
 #include "garage/GameModeOrderManager.h"
 #include "garage/GarageUi.h"
 #include "garage/garage.h"
+#include "garage/panels/MenuPanels.h"
 #include "startup/Startup.h"
 
 namespace garage_menu {
@@ -15,6 +16,7 @@ void RegisterComponents() {
     engine::RegisterComponent<garage>();
     engine::RegisterComponent<GameModeOrderManager>();
     customisation::RegisterComponents();
+    menu_panels::RegisterComponents();
     engine::Engine::AddProcessStartHook("garage", [](engine::Engine&) {
         garage::ResetProcessState();
         GameModeOrderManager::ResetProcessState();

@@ -11,6 +11,7 @@
 #include "garage/GameModeOrderManager.h"
 #include "garage/GarageHubs.h"
 #include "garage/GarageUi.h"
+#include "garage/panels/PrivacyPanel.h"
 #include "navigation/returnButton.h"
 #include "sdk/SdkHost.h"
 #include "services/Failure.h"
@@ -310,7 +311,9 @@ void garage::play() {
     if (GameModeOrderManager* order = GameModeOrderManager::Instance.get()) {
         order->Start_for_Play();
     }
-    // The consent-region check comes with the privacy panel.
+    if (PrivacyPanel* privacy = PrivacyPanel::Instance.get()) {
+        privacy->Firebase_Check_Region();
+    }
 }
 
 void garage::MainMenu() {

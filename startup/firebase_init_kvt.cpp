@@ -57,11 +57,28 @@ sdk::DependencyStatus firebase_init_kvt::dependencyStatus() const {
     return run_ ? run_->dependencyStatus.load() : sdk::DependencyStatus::UnavailableOther;
 }
 
+void firebase_init_kvt::ApplyStoredAnalyticsOptOut(sdk::AnalyticsSdk& analytics) {
+    // The privacy panel's opt-out ("GDPR_Analytics" = 0) holds at every
+    // start, before any event, even where the SDK did not keep it.
+    const engine::Settings& prefs = engine::Prefs();
+    if (!prefs.HasKey("GDPR_Analytics") || prefs.GetInt("GDPR_Analytics", 1) != 0) {
+        return;
+    }
+    try {
+        analytics.SetAnalyticsCollectionEnabled(false);
+        analytics.SetCrashCollectionEnabled(false);
+        analytics.SetTokenRegistrationOnInitEnabled(false);
+    } catch (...) {
+        Warn("applying the analytics opt-out", services::CurrentFailureMessage());
+    }
+}
+
 void firebase_init_kvt::Start() {
     SetAnalyticsReady(false);
     run_ = std::make_shared<Run>();
     run_->analytics = &sdk::Analytics();
     std::shared_ptr<Run> run = run_;
+    ApplyStoredAnalyticsOptOut(*run->analytics);
     try {
         run->analytics->CheckAndFixDependenciesAsync(
             [run](sdk::DependencyStatus status) { OnDependencies(run, status); });

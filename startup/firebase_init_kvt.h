@@ -61,6 +61,8 @@ public:
     };
 
     void Start() override;
+    // Applies a stored analytics opt-out to the SDK (before any event).
+    static void ApplyStoredAnalyticsOptOut(sdk::AnalyticsSdk& analytics);
 
     // This visit's run (nullptr before Start).
     const std::shared_ptr<Run>& run() const { return run_; }
