@@ -5,6 +5,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSnapshot.h"
+#include "farm/FarmSetup.h"
 #include "garage/MenuSetup.h"
 #include "navigation/Navigation.h"
 #include "services/ServiceComponents.h"
@@ -22,8 +23,10 @@ void RegisterGame() {
     services::RegisterComponents();
     garage_menu::RegisterComponents();
     vehicles::RegisterComponents();
+    farm::RegisterComponents();
     AddStateProvider("vehicle", &vehicles::WriteState);
     AddStateProvider("garage", &garage_menu::WriteState);
+    AddStateProvider("farm", &farm::WriteState);
     AddStateProvider("services", &services::WriteServicesState);
 }
 
