@@ -6,6 +6,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSnapshot.h"
+#include "farm/FarmSetup.h"
 #include "garage/MenuSetup.h"
 #include "garage/panels/MenuPanels.h"
 #include "navigation/Navigation.h"
@@ -33,6 +34,8 @@ void RegisterGame() {
     AddStateProvider("garage", &garage_menu::WriteState);
     AddStateProvider("road", &road::WriteState);
     AddStateProvider("weather", &menu_panels::WriteWeatherState);
+    farm::RegisterComponents();
+    AddStateProvider("farm", &farm::WriteState);
     AddStateProvider("services", &services::WriteServicesState);
     onfoot::RegisterComponents();
     AddStateProvider("onFoot", &onfoot::WriteState);

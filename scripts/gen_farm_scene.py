@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/A_MainMap.json, the farm map.
+
+The nine vehicles, the driving camera, the vehicle simulator and the driving
+buttons come from the VehicleTest scene (the same vehicles parked side by
+side at x = 0, facing -x); this script adds the farm: the hub with its
+panels and texts, the harvesters' headers, cutting triggers and pipes, the
+crop fields ahead of the harvesters, the crop market and the oil market at
+the far end of the fields (x = -300) with the pile holders, and the HUD.
+
+Run it from the repository root after changing it or VehicleTest; the output
+is committed.
+"""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BASE = os.path.join(ROOT, "assets", "scenes", "VehicleTest.json")
+OUT = os.path.join(ROOT, "assets", "scenes", "A_MainMap.json")
+
+# Crop spacing (m) and the fields: (id, tag, x from, rows, z centre, across).
+SPACING = 1.5
+FIELD_START_X = -30.0
+FIELDS = [
+    ("wheatField", "koszenie", 150, -27.0, 8),   # ahead of the Bizon
+    ("cornField", "koszenie_corn", 100, -9.0, 6),  # ahead of the CornHarv
+    ("wheatField2", "koszenie", 100, 36.0, 8),   # ahead of the Class
+    ("riceField", "koszenie_rice", 90, -46.5, 6),  # the paddy beside the Bizon's field
+]
+MARKET_X = -300.0
+
+# Objects of VehicleTest that the farm does not take: its title, help and the
+# vehicle picker buttons (the farm changes vehicles through its own panel).
+DROP_PREFIXES = ("pick",)
+DROP_IDS = {"title", "help"}
+
+
+def ref(obj_id, component=None):
+    r = {"ref": obj_id}
+    if component:
+        r["component"] = component
+    return r
+
+
+def text(obj_id, name, parent, value, active=True):
+    o = {"id": obj_id, "name": name, "parent": parent,
+         "components": [{"type": "Text", "fields": {"text": value}}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def button(obj_id, name, parent, target, method, label, component="mapManager", sprite=None,
+           active=True):
+    comps = []
+    if sprite is not None:
+        comps.append({"type": "Image", "fields": {"sprite": sprite}})
+    comps.append({"type": "Button", "fields": {"onClick": [
+        {"target": ref(target, component), "method": method}]}})
+    o = {"id": obj_id, "name": name, "parent": parent, "components": comps}
+    if not active:
+        o["active"] = False
+    return [o, text(obj_id + "Label", name + "Label", obj_id, label)]
+
+
+def harvester_parts(vid, prefix, header_field, straw, rice):
+    """Header (with reel), cutting trigger and pipe (with grain spawn) of one harvester."""
+    objs = [
+        {"id": vid + "Header", "name": prefix + "Header", "parent": vid,
+         "position": [0, 1.0, 3.6], "rotation": [55, 0, 0],
+         "components": [
+             {"type": "AudioSource", "fields": {"clip": "header_running", "loop": True}},
+             {"type": "headerController", "fields": {
+                 "headerRotator": ref(vid + "Reel"),
+                 "rotatorSpeed": 180,
+                 "_audioS": ref(vid + "Header", "AudioSource"),
+                 "liftRotatorSound": "header_lift",
+                 "vehiclectr_bizon": ref("bizon", "VehicleControl"),
+                 "vehiclectr_corn": ref("cornharv", "VehicleControl"),
+                 "vehiclectr_class": ref("class", "VehicleControl")}}]},
+        {"id": vid + "Reel", "name": prefix + "Reel", "parent": vid + "Header",
+         "position": [0, 0.4, 0.6]},
+        {"id": vid + "Cutter", "name": prefix + "Cutter", "parent": vid,
+         "position": [0, 0.6, 4.6],
+         "components": [
+             {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [6.0, 1.6, 1.6]}},
+             {"type": "koszenieScript", "fields": dict(
+                 {header_field: ref(vid + "Header", "headerController")},
+                 **({"slomaPrefab": ref("strawTemplate"),
+                     "slomaTransformPos": ref(vid + "StrawSpawn"),
+                     "slomaParent": ref("strawHolder")} if straw else {}))}]},
+        {"id": vid + "Pipe", "name": prefix + "Pipe", "parent": vid,
+         "position": [-1.4, 3.6, -1.0],
+         "components": [
+             {"type": "AudioSource"},
+             {"type": "pipeController", "fields": dict({
+                 "_audioS": ref(vid + "Pipe", "AudioSource"),
+                 "liftRotatorSound": "pipe_swing",
+                 "ziarnoPrefab": ref("cornGrainTemplate" if prefix == "CornHarv" else "grainTemplate"),
+                 "ziarnoTransformPos": ref(vid + "GrainSpawn"),
+                 "ziarnoParent": ref("cornPile" if prefix == "CornHarv" else "wheatPile"),
+                 "koszenieScript_bizon": ref("bizonCutter", "koszenieScript"),
+                 "koszenieScript_corn": ref("cornharvCutter", "koszenieScript"),
+                 "koszenieScript_class": ref("classCutter", "koszenieScript")},
+                 **({"ziarnoPrefab_Rice": ref("riceGrainTemplate"),
+                     "ziarnoTransformPos_Rice": ref(vid + "GrainSpawn"),
+                     "ziarnoParent_Rice": ref("ricePile")} if rice else {}))}]},
+        {"id": vid + "GrainSpawn", "name": prefix + "GrainSpawn", "parent": vid + "Pipe",
+         "position": [0, 0, -4.0]},
+    ]
+    if straw:
+        objs.append({"id": vid + "StrawSpawn", "name": prefix + "StrawSpawn", "parent": vid,
+                     "position": [0, 1.0, -4.0]})
+    return objs
+
+
+def template(obj_id, name, tag, shape):
+    """An inactive template of a spawned object (a small dynamic body)."""
+    return {"id": obj_id, "name": name, "tag": tag, "active": False,
+            "position": [0, -50, 0],
+            "components": [{"type": "Rigidbody", "fields": {"mass": 1.0}}, shape]}
+
+
+def fields():
+    objs = []
+    for fid, tag, rows, zc, across in FIELDS:
+        objs.append({"id": fid, "name": fid[0].upper() + fid[1:]})
+        z0 = zc - (across - 1) * SPACING / 2
+        for r in range(rows):
+            for a in range(across):
+                objs.append({"id": "%s_%d_%d" % (fid, r, a), "name": tag, "tag": tag,
+                             "parent": fid,
+                             "position": [FIELD_START_X - r * SPACING, 0.6,
+                                          round(z0 + a * SPACING, 3)],
+                             "components": [{"type": "BoxCollider", "fields": {
+                                 "isTrigger": True, "size": [0.4, 1.2, 0.4]}}]})
+    return objs
+
+
+def main():
+    base = json.load(open(BASE))
+    objs = []
+    for o in base["objects"]:
+        oid = o.get("id", "")
+        if oid in DROP_IDS or (oid.startswith(DROP_PREFIXES) and oid[4:5].isupper()):
+            continue
+        o = json.loads(json.dumps(o))
+        if oid == "simulator":
+            o["components"] = [c for c in o["components"] if c["type"] != "VehiclePicker"]
+        if oid == "camera":
+            vc = o["components"][-1]["fields"]
+            vc.update({
+                "headerController_Bizon": ref("bizonHeader", "headerController"),
+                "headerController_CornHarv": ref("cornharvHeader", "headerController"),
+                "headerController_Class": ref("classHeader", "headerController"),
+                "pipeController_Bizon": ref("bizonPipe", "pipeController"),
+                "pipeController_CornHarv": ref("cornharvPipe", "pipeController"),
+                "pipeController_Class": ref("classPipe", "pipeController")})
+        if o.get("parent") == "canvas" and oid in ("gas", "reverse", "brake", "nitro",
+                                                   "cameraButton", "speedLabel", "speedometer"):
+            o["parent"] = "gameGUI"
+        if oid in ("left", "right"):
+            o["parent"] = "steeringArrows"
+        if oid in ("nitro", "brake"):
+            o["active"] = False  # shown once unlocked
+        if oid == "nitro":
+            o["components"].insert(0, {"type": "Image", "fields": {"sprite": "button_nitro"}})
+        objs.append(o)
+
+    objs += harvester_parts("bizon", "Bizon", "header_bizon", straw=True, rice=True)
+    objs += harvester_parts("cornharv", "CornHarv", "header_corn", straw=False, rice=False)
+    objs += harvester_parts("class", "Class", "header_class", straw=True, rice=False)
+
+    sphere = {"type": "SphereCollider", "fields": {"radius": 0.12}}
+    objs += [
+        template("grainTemplate", "Grain", "ziarno", sphere),
+        template("cornGrainTemplate", "CornGrain", "ziarno", sphere),
+        template("riceGrainTemplate", "RiceGrain", "ziarno", sphere),
+        template("strawTemplate", "Straw", "sloma",
+                 {"type": "BoxCollider", "fields": {"size": [0.8, 0.4, 0.8]}}),
+        {"id": "strawHolder", "name": "StrawHolder"},
+    ]
+
+    # The crop market at the end of the fields, its pile holders, the oil market.
+    objs += [
+        {"id": "cropMarket", "name": "CropMarket", "position": [MARKET_X, 1.5, -27],
+         "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [20, 3, 20]}},
+                        {"type": "skupController"}]},
+        {"id": "cornMarket", "name": "CornMarket", "position": [MARKET_X, 1.5, -9],
+         "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [20, 3, 12]}},
+                        {"type": "skupController"}]},
+        {"id": "classMarket", "name": "CropMarket2", "position": [MARKET_X, 1.5, 36],
+         "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [20, 3, 20]}},
+                        {"type": "skupController"}]},
+    ]
+    for pid, name in (("wheatPile", "WheatPile"), ("cornPile", "CornPile"),
+                      ("ricePile", "RicePile"), ("hayPile", "HayPile")):
+        objs.append({"id": pid, "name": name, "position": [MARKET_X - 15, 0, -27],
+                     "components": [{"type": "childDestroyer"}]})
+    objs.append({"id": "oilMarket", "name": "OilMarket", "position": [MARKET_X, 1.5, 60],
+                 "components": [{"type": "BoxCollider", "fields": {"isTrigger": True,
+                                                                    "size": [20, 3, 20]}},
+                                {"type": "skupController_oil"}]})
+
+    # The hub and its panels.
+    hub = {
+        "id": "mapManager", "name": "mapManager",
+        "components": [
+            {"type": "AudioSource"},
+            {"type": "mapManager", "fields": {
+                "button_wheelie_text": ref("nitro"),
+                "button_handbrake_map": ref("brake"),
+                "buttonsArrowsMap": ref("steeringArrows"),
+                "loadingScreenMap": ref("loadingPanel"),
+                "pausePanel": ref("pausePanel"),
+                "gameGUI": ref("gameGUI"),
+                "selectCarPanel": ref("selectCarPanel"),
+                "selectPetPanel": ref("selectPetPanel"),
+                "pause_farmscore_txt": ref("pauseFarmScore"),
+                "pause_eggscore_txt": ref("pauseEggScore"),
+                "pause_oilscore_txt": ref("pauseOilScore"),
+                "cameraMap": ref("camera", "Camera"),
+                "skupPanel": ref("skupPanel"),
+                "skupPanel_oil": ref("skupPanelOil"),
+                "wheat_score_txt": ref("wheatLoad"),
+                "corn_score_txt": ref("cornLoad"),
+                "hay_score_txt": ref("hayLoad"),
+                "rice_score_txt": ref("riceLoad"),
+                "farmscore_txt": ref("farmScore"),
+                "oil_score_txt": ref("oilLoad"),
+                "oilscoreGlobal_txt": ref("oilTotal"),
+                "sell_wheat_button": ref("sellWheat"),
+                "sell_corn_button": ref("sellCorn"),
+                "sell_hay_button": ref("sellHay"),
+                "sell_rice_button": ref("sellRice"),
+                "sell_oil_button": ref("sellOil"),
+                "sell_on": "sell_on", "sell_off": "sell_off",
+                "sell_oil_on": "sell_oil_on", "sell_oil_off": "sell_oil_off",
+                "_childDestroyer_Wheat": ref("wheatPile"),
+                "_childDestroyer_Corn": ref("cornPile"),
+                "_childDestroyer_Hay": ref("hayPile"),
+                "_childDestroyer_Rice": ref("ricePile"),
+                "sound_plopMap": "farm_plop",
+                "sound_unpause": "farm_unpause",
+                "sound_happysell": "farm_happysell",
+                "sound_accessdenied": "farm_access_denied",
+                "sound_warning": "farm_warning",
+                "sound_pickbuddy": "farm_pickbuddy"}}]}
+    objs.append(hub)
+
+    objs += [
+        {"id": "gameGUI", "name": "GameGUI", "parent": "canvas"},
+        {"id": "steeringArrows", "name": "SteeringArrows", "parent": "gameGUI"},
+        {"id": "statusPanel", "name": "FarmStatus", "parent": "gameGUI",
+         "components": [{"type": "farmStatusPanel", "fields": {
+             "tank_txt": ref("tankText"), "loads_txt": ref("loadsText"),
+             "totals_txt": ref("totalsText"),
+             "koszenie_bizon": ref("bizonCutter", "koszenieScript"),
+             "koszenie_corn": ref("cornharvCutter", "koszenieScript"),
+             "koszenie_class": ref("classCutter", "koszenieScript")}}]},
+        text("tankText", "Tank", "statusPanel", ""),
+        text("loadsText", "Loads", "statusPanel", ""),
+        text("totalsText", "FarmTotal", "statusPanel", ""),
+    ]
+    objs += button("headerDown", "HEADER_DOWN", "gameGUI", "camera", "Down_Harvester_Header",
+                   "HEADER DOWN", component="VehicleCamera")
+    objs += button("headerUp", "HEADER_UP", "gameGUI", "camera", "Up_Harvester_Header",
+                   "HEADER UP", component="VehicleCamera")
+    objs += button("pipeOpen", "PIPE_OPEN", "gameGUI", "camera", "Open_Pipe_Harvester",
+                   "PIPE OPEN", component="VehicleCamera")
+    objs += button("pipeClose", "PIPE_CLOSE", "gameGUI", "camera", "Close_Pipe_Harvester",
+                   "PIPE CLOSE", component="VehicleCamera")
+    objs += button("pauseButton", "PAUSE", "gameGUI", "mapManager", "pauseMap", "PAUSE")
+
+    objs += [{"id": "pausePanel", "name": "PausePanel", "parent": "canvas", "active": False},
+             text("pauseTitle", "PauseTitle", "pausePanel", "PAUSED"),
+             text("pauseFarmScore", "PauseFarmScore", "pausePanel", "0 KG"),
+             text("pauseEggScore", "PauseEggScore", "pausePanel", "0"),
+             text("pauseOilScore", "PauseOilScore", "pausePanel", "0")]
+    objs += button("resume", "RESUME", "pausePanel", "mapManager", "unpauseMap", "RESUME")
+    objs += button("restart", "RESTART", "pausePanel", "mapManager", "restartMap", "RESTART")
+    objs += button("menu", "MENU", "pausePanel", "mapManager", "garageMap", "MENU")
+
+    objs += [{"id": "skupPanel", "name": "SkupPanel", "parent": "canvas", "active": False},
+             text("skupTitle", "SkupTitle", "skupPanel", "CROP MARKET"),
+             text("wheatLoad", "WheatLoad", "skupPanel", "0"),
+             text("cornLoad", "CornLoad", "skupPanel", "0"),
+             text("hayLoad", "HayLoad", "skupPanel", "0"),
+             text("riceLoad", "RiceLoad", "skupPanel", "0"),
+             text("farmScore", "FarmScore", "skupPanel", "0 KG")]
+    objs += button("sellWheat", "SELL_WHEAT", "skupPanel", "mapManager", "Button_Sell_Skup_Wheat",
+                   "SELL WHEAT", sprite="sell_off")
+    objs += button("sellCorn", "SELL_CORN", "skupPanel", "mapManager", "Button_Sell_Skup_Corn",
+                   "SELL CORN", sprite="sell_off")
+    objs += button("sellHay", "SELL_HAY", "skupPanel", "mapManager", "Button_Sell_Skup_Hay",
+                   "SELL HAY", sprite="sell_off")
+    objs += button("sellRice", "SELL_RICE", "skupPanel", "mapManager", "Button_Sell_Skup_Rice",
+                   "SELL RICE", sprite="sell_off")
+    objs += button("exitSkup", "EXIT_MARKET", "skupPanel", "mapManager", "Exit_Skup_Panel",
+                   "CLOSE")
+
+    objs += [{"id": "skupPanelOil", "name": "SkupPanelOil", "parent": "canvas", "active": False},
+             text("oilTitle", "OilMarketTitle", "skupPanelOil", "OIL MARKET"),
+             text("oilLoad", "OilLoad", "skupPanelOil", "0"),
+             text("oilTotal", "OilTotal", "skupPanelOil", "0 BARRELS")]
+    objs += button("sellOil", "SELL_OIL", "skupPanelOil", "mapManager", "Button_Sell_Skup_Oil",
+                   "SELL OIL", sprite="sell_oil_off")
+    objs += button("exitSkupOil", "EXIT_OIL_MARKET", "skupPanelOil", "mapManager",
+                   "Exit_Skup_Oil_Panel", "CLOSE")
+
+    objs += [{"id": "selectCarPanel", "name": "SelectCarPanel", "parent": "canvas", "active": False},
+             {"id": "selectPetPanel", "name": "SelectPetPanel", "parent": "canvas", "active": False},
+             {"id": "backKey", "name": "returnButton", "components": [{"type": "returnButton"}]},
+             {"id": "loadingPanel", "name": "LoadingPanel", "parent": "canvas", "active": False},
+             text("loadingText", "LoadingText", "loadingPanel", "LOADING..."),
+             {"id": "hints", "name": "RandomHint", "components": [{"type": "RandomHint", "fields": {
+                 "LoadingScreenTXT": ref("loadingText", "Text")}}]}]
+
+    objs += fields()
+
+    scene = {
+        "scene": "A_MainMap",
+        "comment": "Generated by scripts/gen_farm_scene.py (do not edit by hand). The farm map: "
+                   "the nine vehicles parked at x = 0 facing -x (VehicleTest's layout), the wheat "
+                   "field ahead of the Bizon, corn ahead of the CornHarv, wheat ahead of the Class, "
+                   "the rice paddy beside the Bizon's field, the crop markets at x = -300 and the "
+                   "oil market beside them.",
+        "objects": objs,
+    }
+    with open(OUT, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,81 @@
+// The real executable: a player picks the Bizon in the menu, goes to the
+// farm, lowers the header and drives into the wheat until the tank is full,
+// raises it, drives on to the market at the end of the field, pours and
+// sells, and the farm total is stored.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/GameProcess.h"
+
+namespace {
+
+TEST(FarmGameHarvest, TheBizonHarvestsAFullTankPoursAndSellsIt) {
+    const std::string data = ::testing::TempDir() + "farm-game-harvest-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const std::string script = data + ".script";
+    std::ofstream(script) << "wait 1\n"
+                             "tap ConsentButton\n"
+                             "wait 6\n"
+                             "tap PlayButton\n"
+                             "wait 0.1\n"
+                             "tap right\n" // the Bizon
+                             "wait 0.1\n"
+                             "tap RaceButton\n"
+                             "wait 0.1\n"
+                             "tap FarmModeButton\n"
+                             "wait 2\n"
+                             "state\n"
+                             "tap HEADER_DOWN\n"
+                             "press GAS\n"
+                             "wait 8\n"
+                             "state\n" // driving with the header down
+                             "wait 22\n"
+                             "state\n" // the tank is full
+                             "tap HEADER_UP\n"
+                             "wait 2.5\n"
+                             "wait 14\n"
+                             "state\n" // at the market: its panel is open
+                             "release GAS\n"
+                             "tap PIPE_OPEN\n"
+                             "wait 2.2\n"
+                             "wait 13\n"
+                             "state\n" // poured
+                             "tap SELL_WHEAT\n"
+                             "wait 0.1\n"
+                             "state\n"
+                             "get SaveFarmScore\n"
+                             "get Young_Farmer\n"
+                             "quit\n";
+    const testing_support::ProcessRun run =
+        testing_support::RunFarmGame(data, "--fast --script '" + script + "' 2>&1");
+    std::filesystem::remove(script);
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(run.status, 0) << run.out;
+
+    const auto states = testing_support::StateLines(run.out);
+    ASSERT_EQ(states.size(), 6u) << run.out;
+    EXPECT_EQ(states[0]["scene"], "A_MainMap") << run.out;
+    EXPECT_EQ(states[0]["farm"]["tank"], 0);
+    EXPECT_EQ(states[0]["vehicle"]["index"], 1);
+    // With the header down the Bizon keeps to the harvesting limit of 15.
+    EXPECT_LE(states[1]["vehicle"]["speed"].get<double>(), 15.5) << run.out;
+    EXPECT_GT(states[1]["vehicle"]["speed"].get<double>(), 10) << run.out;
+    EXPECT_GT(states[1]["farm"]["tank"].get<int>(), 0) << run.out;
+    EXPECT_EQ(states[2]["farm"]["tank"], 177) << run.out;
+    EXPECT_NE(run.out.find("text WheatLoad: \"0\""), std::string::npos)
+        << "the market panel opened" << run.out;
+    EXPECT_EQ(states[3]["farm"]["tank"], 177);
+    EXPECT_EQ(states[4]["farm"]["tank"], 0) << run.out;
+    EXPECT_EQ(states[4]["farm"]["loads"]["wheat"], 200) << run.out;
+    EXPECT_EQ(states[5]["farm"]["loads"]["wheat"], 0);
+    EXPECT_EQ(states[5]["farm"]["totals"]["SaveFarmScore"], 200);
+    EXPECT_NE(run.out.find("SaveFarmScore = 200"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Young_Farmer = absent"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("text FarmScore: \"200 KG\""), std::string::npos) << run.out;
+}
+
+} // namespace
