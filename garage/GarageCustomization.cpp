@@ -316,13 +316,9 @@ void garage::DescribeLooks(engine::Fields<garage>& f) {
     f.Method("Open_Skins_Panel", &garage::Open_Skins_Panel);
     f.Method("Exit_Skins_SelectButton_Panel", &garage::Exit_Skins_SelectButton_Panel);
     f.Method("ShowRewardedAd_Skin", &garage::ShowRewardedAd_Skin);
-    f.Method("WatchedAd_Skins", &garage::WatchedAd_Skins);
-    f.Method("WatchedAd_Skins_Doctor", &garage::WatchedAd_Skins_Doctor);
-    f.Method("WatchedAd_Skins_Pimp", &garage::WatchedAd_Skins_Pimp);
     f.Method("Check_Offer_Conditions", &garage::Check_Offer_Conditions);
     f.Method("Open_Skins_Offer_Panel", &garage::Open_Skins_Offer_Panel);
     f.Method("Watch_Video_SkinsOffer_Button", &garage::Watch_Video_SkinsOffer_Button);
-    f.Method("Watch_Video_SkinsOffer_Completed", &garage::Watch_Video_SkinsOffer_Completed);
     f.Method("Exit_Skins_Offer_Panel_Dismissed", &garage::Exit_Skins_Offer_Panel_Dismissed);
     f.Method("Exit_Skins_Offer_Panel", &garage::Exit_Skins_Offer_Panel);
 }

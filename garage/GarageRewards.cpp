@@ -52,25 +52,8 @@ void garage::Exit_OneTime_Offer_Panel() {
 
 // ---- Skins
 
-void garage::Watch_Video_SkinsOffer_Completed() {
-    if (!skins_offer_Panel) {
-        NotPaid("the skins offer panel");
-        return;
-    }
-    NotPaid("the skin list");
-}
-
-void garage::WatchedAd_Skins() {
-    NotPaid(skinsPanel ? "the skin list (Rocker)" : "the skin panel (Rocker)");
-}
-
-void garage::WatchedAd_Skins_Doctor() {
-    NotPaid(skinsPanel ? "the skin list (Doctor)" : "the skin panel (Doctor)");
-}
-
-void garage::WatchedAd_Skins_Pimp() {
-    NotPaid(skinsPanel ? "the skin list (Pimp)" : "the skin panel (Pimp)");
-}
+// The skin videos and the skins offer are paid by the skin panel
+// (GarageSkins.cpp).
 
 // ---- The daily reward
 

@@ -506,10 +506,8 @@ public:
     void Open_Skins_Panel();
     void Exit_Skins_SelectButton_Panel();
     void ShowRewardedAd_Skin();
-    // Paid for a granted skin video: the Rocker, Doctor and Pimp unlocks.
-    void WatchedAd_Skins();
-    void WatchedAd_Skins_Doctor();
-    void WatchedAd_Skins_Pimp();
+    // WatchedAd_Skins, WatchedAd_Skins_Doctor and WatchedAd_Skins_Pimp (the
+    // reward hub's operations above) pay the Rocker, Doctor and Pimp unlocks.
     // The reward router's entry for a granted video while the skin panel is
     // on top: pays the skin the video was started for, only for a skin
     // video, once.
@@ -517,8 +515,7 @@ public:
     void Check_Offer_Conditions();
     void Open_Skins_Offer_Panel();
     void Watch_Video_SkinsOffer_Button();
-    // Paid for the granted offer video.
-    void Watch_Video_SkinsOffer_Completed();
+    // Watch_Video_SkinsOffer_Completed (above) pays the granted offer video.
     void Exit_Skins_Offer_Panel_Dismissed();
     void Exit_Skins_Offer_Panel();
     engine::Task WaitBeforeSkinsPopup();

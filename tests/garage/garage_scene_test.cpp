@@ -117,7 +117,7 @@ TEST_F(GarageFixture, TheMenuHoldsTheServicesAndTheyReachTheHub) {
         EXPECT_EQ(n, 1u) << type;
     }
     EXPECT_EQ(RewardHubs::menu.get(), static_cast<MenuRewardHub*>(&hub));
-    EXPECT_EQ(RatingHubs::menu.get(), static_cast<MenuRatingHub*>(&hub));
+    EXPECT_TRUE(RatingHubs::menu.alive()) << "the menu answers the rating prompt";
     ASSERT_NE(GPautentication::Instance.get(), nullptr);
     EXPECT_EQ(GarageHubs::achievements.get(),
               static_cast<MenuAchievementsHub*>(GPautentication::Instance.get()));

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                      f.BackKey().ImInSteering();
                  },
                  "steering panel", &returnButton::inLocation},
-        BackCase{"startPanelWithoutQuitPanel", [](GarageFixture&) {}, "",
+        BackCase{"startPanelWithoutQuitPanel", [](GarageFixture& f) { f.Hub().quitPanel = {}; }, "",
                  &returnButton::inMainMenu}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -82,14 +82,12 @@ TEST_P(MenuRewardWithoutPanel, PaysNothingAndSaysSo) {
     EXPECT_EQ(Hub().pendingScene, loadBefore);
 }
 
+// The menu's rewards whose panels this menu does not have yet (the skin
+// rewards are paid by the skin panel, which is in the scene).
 const UnpaidCase kUnpaidCases[] = {
     {"TrialVehicleOffer", &garage::Watch_Video_TestOffer_Completed,
      "the trial-vehicle offer panel"},
-    {"SkinsOffer", &garage::Watch_Video_SkinsOffer_Completed, "the skins offer panel"},
     {"DailyReward", &garage::_Firebase_DailyReward_Ad_Watched, "the daily reward panel"},
-    {"RockerSkin", &garage::WatchedAd_Skins, "the skin panel (Rocker)"},
-    {"DoctorSkin", &garage::WatchedAd_Skins_Doctor, "the skin panel (Doctor)"},
-    {"PimpSkin", &garage::WatchedAd_Skins_Pimp, "the skin panel (Pimp)"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MenuRewardWithoutPanel, ::testing::ValuesIn(kUnpaidCases),
                          [](const auto& info) { return std::string(info.param.name); });

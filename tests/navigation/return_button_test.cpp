@@ -179,11 +179,11 @@ public:
 } // namespace
 
 TEST_F(BackKeyTest, EachSceneHasItsBackKeyWithItsIndex) {
-    // The menu's hub declares the main menu when it starts, the road hub
-    // gameplay.
+    // The menu's hub declares the main menu when it starts, the road and
+    // farm hubs gameplay.
     for (const auto& [scene, index, flags] :
          std::vector<std::tuple<const char*, int, const char*>>{
-             {"Garage", 0, "inMainMenu"}, {"Desert", 1, "inGamePlay"}, {"A_MainMap", 2, ""}}) {
+             {"Garage", 0, "inMainMenu"}, {"Desert", 1, "inGamePlay"}, {"A_MainMap", 2, "inGamePlay"}}) {
         SCOPED_TRACE(scene);
         returnButton& r = InScene(scene);
         EXPECT_EQ(r.currentLevelID, index);
@@ -364,8 +364,8 @@ TEST_F(BackKeyTest, RoadAndFarmPauseAndResume) {
 TEST_F(BackKeyTest, MissingHubOrUnknownSceneDoesNothing) {
     returnButton& r = InScene("Garage");
     r.ImInMainMenu();
-    Back(); // no menu hub
-    EXPECT_EQ(SetFlags(r), "inMainMenu");
+    Back(); // the menu scene's quit panel answers the back key
+    EXPECT_EQ(SetFlags(r), "inQuit");
     r.ImInDailyReward();
     Back(); // no daily reward panel
     EXPECT_EQ(SetFlags(r), "inDailyReward");
