@@ -14,10 +14,8 @@
 namespace {
 
 TEST(FarmGameHarvest, TheBizonHarvestsAFullTankPoursAndSellsIt) {
-    const std::string data = ::testing::TempDir() + "farm-game-harvest-" + std::to_string(::getpid());
-    std::filesystem::remove_all(data);
-    const std::string script = data + ".script";
-    std::ofstream(script) << "wait 1\n"
+    const testing_support::ProcessRun run = testing_support::PlayAsNewPlayer(
+        "farm-game-harvest", "wait 1\n"
                              "tap ConsentButton\n"
                              "wait 6\n"
                              "tap PlayButton\n"
@@ -49,11 +47,7 @@ TEST(FarmGameHarvest, TheBizonHarvestsAFullTankPoursAndSellsIt) {
                              "state\n"
                              "get SaveFarmScore\n"
                              "get Young_Farmer\n"
-                             "quit\n";
-    const testing_support::ProcessRun run =
-        testing_support::RunFarmGame(data, "--fast --script '" + script + "' 2>&1");
-    std::filesystem::remove(script);
-    std::filesystem::remove_all(data);
+                             "quit\n");
     EXPECT_EQ(run.status, 0) << run.out;
 
     const auto states = testing_support::StateLines(run.out);

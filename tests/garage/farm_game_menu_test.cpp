@@ -14,34 +14,28 @@
 namespace {
 
 TEST(FarmGameMenu, ANewPlayerUnlocksThePickupAndStartsARace) {
-    const std::string data = ::testing::TempDir() + "farm-game-menu-" + std::to_string(::getpid());
-    std::filesystem::remove_all(data);
-    const std::string script = data + ".script";
-    std::ofstream(script) << "wait 1\n"
-                             "tap ConsentButton\n"
-                             "wait 6\n"
-                             "tap PlayButton\n"
-                             "wait 0.1\n"
-                             "state\n"
-                             "tap right\n"
-                             "tap right\n"
-                             "wait 0.1\n"
-                             "state\n"
-                             "tap BuyButtonFree\n"
-                             "wait 0.1\n"
-                             "tap RaceButton\n"
-                             "wait 0.1\n"
-                             "tap RaceModeButton\n"
-                             "wait 1\n"
-                             "state\n"
-                             "get selectedCar\n"
-                             "get Race_Gameplay\n"
-                             "get PICKUP\n"
-                             "quit\n";
     const testing_support::ProcessRun run =
-        testing_support::RunFarmGame(data, "--fast --script '" + script + "' 2>&1");
-    std::filesystem::remove(script);
-    std::filesystem::remove_all(data);
+        testing_support::PlayAsNewPlayer("farm-game-menu", "wait 1\n"
+                                                           "tap ConsentButton\n"
+                                                           "wait 6\n"
+                                                           "tap PlayButton\n"
+                                                           "wait 0.1\n"
+                                                           "state\n"
+                                                           "tap right\n"
+                                                           "tap right\n"
+                                                           "wait 0.1\n"
+                                                           "state\n"
+                                                           "tap BuyButtonFree\n"
+                                                           "wait 0.1\n"
+                                                           "tap RaceButton\n"
+                                                           "wait 0.1\n"
+                                                           "tap RaceModeButton\n"
+                                                           "wait 1\n"
+                                                           "state\n"
+                                                           "get selectedCar\n"
+                                                           "get Race_Gameplay\n"
+                                                           "get PICKUP\n"
+                                                           "quit\n");
     EXPECT_EQ(run.status, 0) << run.out;
 
     const auto states = testing_support::StateLines(run.out);

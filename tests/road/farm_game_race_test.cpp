@@ -13,44 +13,38 @@
 namespace {
 
 TEST(FarmGameRace, AMinuteOnTheRoadGrowsDistanceAndScoreAndKeepsTheBest) {
-    const std::string data = ::testing::TempDir() + "farm-game-race-" + std::to_string(::getpid());
-    std::filesystem::remove_all(data);
-    const std::string script = data + ".script";
-    std::ofstream(script) << "wait 1\n"
-                             "tap ConsentButton\n"
-                             "wait 6\n"
-                             "tap PlayButton\n"
-                             "wait 0.1\n"
-                             "tap RaceButton\n"
-                             "wait 0.1\n"
-                             "tap RaceModeButton\n"
-                             "wait 1\n"
-                             "state\n"          // 0: the race starts
-                             "key down Up\n"
-                             "wait 30\n"
-                             "state\n"          // 1: half a minute
-                             "wait 30\n"
-                             "state\n"          // 2: a minute
-                             "get Skin_Robber_Unlocked\n"
-                             "get UnlockedWheelie\n"
-                             "tap PauseButton\n"
-                             "wait 0.1\n"
-                             "state\n"          // 3: paused
-                             "wait 5\n"
-                             "state\n"          // 4: still paused
-                             "tap ResumeButton\n"
-                             "key down Left\n"
-                             "wait 9\n"
-                             "state\n"          // 5: crashed into the barrier
-                             "tap MenuButton\n"
-                             "wait 1\n"
-                             "state\n"          // 6: the menu
-                             "get bestDistance\n"
-                             "quit\n";
     const testing_support::ProcessRun run =
-        testing_support::RunFarmGame(data, "--fast --script '" + script + "' 2>&1");
-    std::filesystem::remove(script);
-    std::filesystem::remove_all(data);
+        testing_support::PlayAsNewPlayer("farm-game-race", "wait 1\n"
+                                                           "tap ConsentButton\n"
+                                                           "wait 6\n"
+                                                           "tap PlayButton\n"
+                                                           "wait 0.1\n"
+                                                           "tap RaceButton\n"
+                                                           "wait 0.1\n"
+                                                           "tap RaceModeButton\n"
+                                                           "wait 1\n"
+                                                           "state\n" // 0: the race starts
+                                                           "key down Up\n"
+                                                           "wait 30\n"
+                                                           "state\n" // 1: half a minute
+                                                           "wait 30\n"
+                                                           "state\n" // 2: a minute
+                                                           "get Skin_Robber_Unlocked\n"
+                                                           "get UnlockedWheelie\n"
+                                                           "tap PauseButton\n"
+                                                           "wait 0.1\n"
+                                                           "state\n" // 3: paused
+                                                           "wait 5\n"
+                                                           "state\n" // 4: still paused
+                                                           "tap ResumeButton\n"
+                                                           "key down Left\n"
+                                                           "wait 9\n"
+                                                           "state\n" // 5: crashed into the barrier
+                                                           "tap MenuButton\n"
+                                                           "wait 1\n"
+                                                           "state\n" // 6: the menu
+                                                           "get bestDistance\n"
+                                                           "quit\n");
     EXPECT_EQ(run.status, 0) << run.out;
 
     const auto states = testing_support::StateLines(run.out);

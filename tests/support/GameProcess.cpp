@@ -1,10 +1,15 @@
 #include "support/GameProcess.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -30,6 +35,17 @@ ProcessRun RunFarmGame(const std::string& dataFolder, const std::string& args) {
     cmd += "' '" FARM_GAME_BINARY "' ";
     cmd += args;
     return RunCommand(cmd);
+}
+
+ProcessRun PlayAsNewPlayer(const std::string& name, const std::string& script) {
+    const std::string data = ::testing::TempDir() + name + "-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const std::string file = data + ".script";
+    std::ofstream(file) << script;
+    ProcessRun run = RunFarmGame(data, "--fast --script '" + file + "' 2>&1");
+    std::filesystem::remove(file);
+    std::filesystem::remove_all(data);
+    return run;
 }
 
 std::vector<nlohmann::json> StateLines(const std::string& out) {

@@ -20,6 +20,11 @@ ProcessRun RunCommand(const std::string& command);
 // data folder at `dataFolder`.
 ProcessRun RunFarmGame(const std::string& dataFolder, const std::string& args);
 
+// Plays `script` (farm-game commands, one a line) with --fast as a new
+// player: a fresh data folder named after `name` and this process, removed
+// again afterwards with the script file; standard error goes with the output.
+ProcessRun PlayAsNewPlayer(const std::string& name, const std::string& script);
+
 // The `state` lines (JSON objects) of a run's output, in order.
 std::vector<nlohmann::json> StateLines(const std::string& out);
 
