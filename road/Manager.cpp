@@ -112,6 +112,7 @@ void Manager::Awake() {
     VehicleHubs::road = engine::Ref<RoadNitroNotices>(this);
     VehicleHubs::roadRun = engine::Ref<RoadRunHub>(this);
     BackKeyHubs::road = engine::Ref<RoadBackKeyHub>(this);
+    RoadHubs::spawnerHub = engine::Ref<RoadSpawnerHub>(this);
 }
 
 void Manager::OnDestroy() {
@@ -210,10 +211,12 @@ void Manager::FindSceneObjects() {
 
 void Manager::Start() {
     engine::Settings& prefs = engine::Prefs();
-    // 1. Frame rate, time scale, the interstitial preload.
+    // 1. Frame rate, time scale, the interstitial preload, the GIF recording.
     engine::Application::SetTargetFrameRate(kTargetFrameRate);
     engine::Time::SetTimeScale(1);
     WaitBeforeAdLoad();
+    gifRecorder = engine().FindObjectOfType<engine::ui::GifRecorder>();
+    GifToggle();
     // 2. A fresh run.
     distance = 0;
     gameOver = false;

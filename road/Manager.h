@@ -12,6 +12,9 @@
 //   RoadServices.cpp   pause and resume, banner, interstitials, restart, the
 //                      menu, the remove-banner offer, cross-promotion,
 //                      billboard events and sounds
+//   RoadWorldHub.cpp   what the road world (spawner, coins, upkeep) reads
+//                      of the hub
+//   RoadGif.cpp        the GIF recorder and the GIF button's canvas
 #include <array>
 #include <string>
 #include <vector>
@@ -23,10 +26,12 @@
 #include "engine/Reflection.h"
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Assets.h"
+#include "engine/ui/GifRecorder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "navigation/BackKeyHubs.h"
+#include "road/RoadSpawnerHub.h"
 #include "services/RewardHubs.h"
 #include "vehicles/VehicleHubs.h"
 
@@ -36,7 +41,8 @@ class Manager : public engine::Component,
                 public RoadRewardHub,
                 public RoadNitroNotices,
                 public RoadRunHub,
-                public RoadBackKeyHub {
+                public RoadBackKeyHub,
+                public RoadSpawnerHub {
 public:
     static constexpr const char* kTypeName = "Manager";
     static void Describe(engine::Fields<Manager>& f);
@@ -169,6 +175,8 @@ public:
     // A scene load has been asked for: further loads are ignored.
     bool loadPending = false;
     std::string pendingScene;
+    // Coin bonuses paid in this scene.
+    int coinsPaid = 0;
     // The names the scene lacked at the start (empty for a sound scene).
     std::vector<std::string> missingObjects;
 
@@ -192,9 +200,27 @@ public:
     void ContinueDemolition() override;
     void AdSkippedRace() override;
 
+    // ---- The road world's side (RoadWorldHub.cpp)
+    float bikeSpeedScroll() const override;
+    std::optional<float> PlayerPosX() const override;
+    bool PlayerCrashed() const override;
+    int CoinsPaid() const override { return coinsPaid; }
+
+    // ---- The GIF recorder (RoadGif.cpp). The scene's recorder, found at the
+    // start; each call does nothing under "GIF_OFF" or without a recorder.
+    engine::Ref<engine::ui::GifRecorder> gifRecorder;
+    static constexpr const char* kGifOffKey = "GIF_OFF";
+    // Starts or resumes the recording, or pauses it while it records.
+    void GifToggle();
+    void GifSave();
+    void GifShowButton();
+    // The GIF button's canvas (`offCanvasGif`): off always; on unless "GIF_OFF".
+    static void GifCanvasOff();
+    static void GifCanvasOn();
+
     // ---- Race scoring (RaceScoring.cpp)
     void AddPoints_ClosePass();
-    void AddPoints_Coins();
+    void AddPoints_Coins() override;
     void CoolDriverFake() override;
     void _showDialog_JumpBonus();
     void Unlock_Wheelie();

@@ -6,10 +6,10 @@
 #include "engine/Log.h"
 #include "engine/text/Numbers.h"
 #include "road/Manager.h"
-#include "road/RoadHubs.h"
 #include "road/RoadUi.h"
 #include "road/ScrollTexture.h"
 #include "services/analytics/AnalyticsExtra.h"
+#include "services/games/GameServiceHubs.h"
 #include "vehicles/VehicleControl.h"
 
 using road_ui::SetActive;
@@ -170,6 +170,7 @@ engine::Task Manager::ClosePassBonus() {
 }
 
 void Manager::AddPoints_Coins() {
+    ++coinsPaid;
     scorePoints += kCoinPoints;
     StartCoroutine(CoinBonus());
 }
@@ -239,7 +240,7 @@ void Manager::StoreRaceBests() {
     const float runScore = static_cast<float>(scorePoints);
     if (runDistance > prefs.GetFloat("bestDistance", 0)) {
         prefs.SetFloat("bestDistance", runDistance);
-        if (RoadGameService* service = RoadHubs::gameService.get()) {
+        if (RoadGameService* service = GameServiceHubs::road.get()) {
             service->UpdateLeaderboardsEndLevel_distance();
         }
     }

@@ -10,6 +10,7 @@
 #include "road/coinScript.h"
 #include "road/destroyBuildings.h"
 #include "road/moveBariera.h"
+#include "road/offCanvasGif.h"
 
 namespace road {
 
@@ -21,6 +22,7 @@ void RegisterWorldComponents() {
     engine::RegisterComponent<animalsRelease>();
     engine::RegisterComponent<animalDestroy>();
     engine::RegisterComponent<RoadHubStandIn>();
+    engine::RegisterComponent<offCanvasGif>();
 }
 
 namespace {
@@ -42,8 +44,8 @@ void WriteWorldState(engine::Engine& /*engine*/, nlohmann::json& state) {
     j["liveObjects"] = CountsJson(spawner->LiveCounts());
     j["created"] = CountsJson(spawner->created());
     j["smallestSpawnGap"] = std::round(static_cast<double>(spawner->smallestSpawnGap()) * 100) / 100;
-    if (const auto* standIn = dynamic_cast<const RoadHubStandIn*>(RoadHubs::spawnerHub.get())) {
-        j["coinsPaid"] = standIn->coinsPaid;
+    if (const RoadSpawnerHub* hub = RoadHubs::spawnerHub.get()) {
+        j["coinsPaid"] = hub->CoinsPaid();
     }
     state["roadWorld"] = std::move(j);
 }

@@ -19,4 +19,5 @@ public:
     std::optional<float> PlayerPosX() const override;
     bool PlayerCrashed() const override;
     void AddPoints_Coins() override { ++coinsPaid; }
+    int CoinsPaid() const override { return coinsPaid; }
 };

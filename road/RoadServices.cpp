@@ -155,6 +155,7 @@ void Manager::restart() {
     scoreDemolishionPoints = 0;
     distance = 0;
     RestoreListenerVolume();
+    GifCanvasOff();
     StartCoroutine(DelayedReload());
     if (Demolition()) {
         ShowAdmobInterstitial_Demolition();
@@ -193,6 +194,7 @@ void Manager::garage() {
         hints->DisplayRandomHint();
     }
     SetActive(loadingScreen, true);
+    GifCanvasOff();
     Hide_Admob_Banner();
     engine::SceneManager::LoadScene("Garage");
     const returnButton* backKey = returnButton::Instance.get();
@@ -206,6 +208,7 @@ void Manager::garage() {
 
 void Manager::Open_RemoveBannerAds_Panel() {
     SetActive(rembads_panel, true);
+    GifCanvasOff();
     Hide_Admob_Banner();
     AnalyticsExtra::Log("rembads_panel_race");
 }
@@ -217,6 +220,7 @@ void Manager::ShowRewardedAd_RemoveBannerAds_Button() {
 void Manager::Exit_RemoveBannerAds_Panel() {
     // The reward router's payout: the banners are gone for the process.
     SetActive(rembads_panel, false);
+    GifCanvasOn();
 }
 
 void Manager::Exit_RemoveBannerAds_Panel_Dismissed() {
@@ -224,6 +228,7 @@ void Manager::Exit_RemoveBannerAds_Panel_Dismissed() {
         return;
     }
     SetActive(rembads_panel, false);
+    GifCanvasOn();
     dismissed_popup_race = true;
     AnalyticsExtra::Log("rembads_panel_dismissed_race");
 }

@@ -20,6 +20,8 @@ public:
     virtual bool PlayerCrashed() const = 0;
     // Pays the coin bonus (+10 points, the coin effect and the score flash).
     virtual void AddPoints_Coins() = 0;
+    // Coin bonuses paid since the scene started.
+    virtual int CoinsPaid() const = 0;
 };
 
 // The handle itself lives with the road's other hubs.

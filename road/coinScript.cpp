@@ -1,7 +1,6 @@
 #include "road/coinScript.h"
 
 #include "engine/Engine.h"
-#include "engine/physics/Rigidbody.h"
 #include "road/RoadSpawnerHub.h"
 
 void coinScript::Update() {
@@ -9,11 +8,7 @@ void coinScript::Update() {
 }
 
 bool coinScript::IsPlayerVehicle(const engine::Collider& collider) {
-    if (collider.gameObject().CompareTag("bike")) {
-        return true;
-    }
-    const engine::Rigidbody* body = collider.attachedRigidbody();
-    return body != nullptr && body->gameObject().CompareTag("bike");
+    return collider.gameObject().CompareTag("bike");
 }
 
 void coinScript::OnTriggerEnter(engine::Collider& other) {

@@ -66,6 +66,7 @@ void GPautentication::Describe(engine::Fields<GPautentication>& f) {
 void GPautentication::Awake() {
     Instance = this;
     GarageHubs::achievements = engine::Ref<MenuAchievementsHub>(this);
+    GameServiceHubs::road = engine::Ref<RoadGameService>(this);
 }
 
 void GPautentication::Start() {

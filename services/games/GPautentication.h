@@ -16,10 +16,14 @@
 #include "engine/Handles.h"
 #include "engine/Reflection.h"
 #include "garage/GarageHubs.h"
+#include "services/games/GameServiceHubs.h"
 
-// The menu reaches the vehicle achievements through GarageHubs::achievements,
-// which the newest copy takes when it is created.
-class GPautentication : public engine::Component, public MenuAchievementsHub {
+// The menu reaches the vehicle achievements through GarageHubs::achievements
+// and the race its best-distance report through GameServiceHubs::road; the
+// newest copy takes both when it is created.
+class GPautentication : public engine::Component,
+                        public MenuAchievementsHub,
+                        public RoadGameService {
 public:
     static constexpr const char* kTypeName = "GPautentication";
     static void Describe(engine::Fields<GPautentication>& f);
@@ -44,7 +48,7 @@ public:
 
     void UpdateLeaderboardsEndLevel();
     void UpdateLeaderboardsEndDemoLevel();
-    void UpdateLeaderboardsEndLevel_distance();
+    void UpdateLeaderboardsEndLevel_distance() override;
     void UpdateLeaderboardsFarmScore();
     void UpdateLeaderboardsEggsScore();
     void UpdateLeaderboardsOilScore();

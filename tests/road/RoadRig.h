@@ -31,6 +31,7 @@ public:
     std::optional<float> PlayerPosX() const override { return playerX; }
     bool PlayerCrashed() const override { return crashed; }
     void AddPoints_Coins() override { ++coins; }
+    int CoinsPaid() const override { return coins; }
 };
 
 inline const std::vector<std::string>& TemplateNames() {

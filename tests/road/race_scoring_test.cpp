@@ -6,7 +6,7 @@
 
 #include "road/RoadFixture.h"
 #include "engine/text/Numbers.h"
-#include "road/RoadHubs.h"
+#include "services/games/GameServiceHubs.h"
 #include "vehicles/BikeAnimation.h"
 #include "vehicles/VehicleControl.h"
 
@@ -317,7 +317,7 @@ TEST_P(RaceBests, AreReplacedOnlyWhenStrictlyBeaten) {
     Open();
     engine::GameObject& o = e->CreateObject("GameService");
     auto& service = o.AddComponent<FakeGameService>();
-    RoadHubs::gameService = engine::Ref<RoadGameService>(&service);
+    GameServiceHubs::road = engine::Ref<RoadGameService>(&service);
     Manager::distance = c.distance;
     Manager::scorePoints = c.score;
     Hub().Crash();
@@ -327,7 +327,7 @@ TEST_P(RaceBests, AreReplacedOnlyWhenStrictlyBeaten) {
     EXPECT_FLOAT_EQ(settings().GetFloat("bestScore"),
                     c.scoreBeaten ? static_cast<float>(c.score) : c.storedScore);
     EXPECT_EQ(Active("best_distance_l"), c.scoreBeaten) << "the badge goes with the score";
-    RoadHubs::gameService = {};
+    GameServiceHubs::road = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,19 +27,21 @@ struct CoinWorld : physics_test::World {
         coin->AddComponent<coinScript>();
     }
 
-    // A body with two colliders (its own tag on the root only), both inside
-    // the coin's volume from its first step.
-    engine::GameObject& Vehicle(const std::string& tag) {
+    // A body (its root tagged `rootTag`) with two colliders on child objects
+    // tagged `partTag`, both inside the coin's volume from its first step.
+    engine::GameObject& Vehicle(const std::string& rootTag, const std::string& partTag) {
         engine::GameObject& root = Object("Vehicle", {0, 1.7f, 0});
-        root.SetTag(tag);
+        root.SetTag(rootTag);
         auto& rb = root.AddComponent<engine::Rigidbody>();
         rb.SetUseGravity(false);
         for (float x : {-0.3f, 0.3f}) {
             engine::GameObject& part = Object(x < 0 ? "Body" : "Cabin", {x, 1.7f, 0}, &root);
+            part.SetTag(partTag);
             part.AddComponent<engine::BoxCollider>().SetSize({0.4f, 0.4f, 0.4f});
         }
         return root;
     }
+    engine::GameObject& Vehicle(const std::string& tag) { return Vehicle(tag, tag); }
 };
 
 TEST(Coin, PaysOnceWhenTwoCollidersOfThePlayerEnterInOneStep) {
@@ -59,6 +61,16 @@ TEST(Coin, TrafficAndAnimalsLeaveItInPlace) {
         EXPECT_EQ(w.hub->coins, 0) << tag;
         EXPECT_NE(w.engine->Get(w.coin->id()), nullptr) << tag;
     }
+}
+
+TEST(Coin, OnlyAColliderObjectTaggedBikeCollectsIt) {
+    // A collider on an untagged object of a body tagged "bike" (something
+    // carried or attached) is not the vehicle.
+    CoinWorld w;
+    w.Vehicle("bike", "Untagged");
+    w.Steps(5);
+    EXPECT_EQ(w.hub->coins, 0);
+    EXPECT_NE(w.engine->Get(w.coin->id()), nullptr);
 }
 
 TEST(Coin, ACollectedCoinWithoutAHubStillGoes) {
