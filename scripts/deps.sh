@@ -2,7 +2,7 @@
 # Sourced by scripts/play and scripts/test. Non-interactive and idempotent;
 # runs apt-get as root or through sudo.
 FARM_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libstb-dev
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev

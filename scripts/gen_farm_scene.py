@@ -8,11 +8,13 @@ panels and texts, the harvesters' headers, cutting triggers and pipes, the
 crop fields ahead of the harvesters, the crop market and the oil market at
 the far end of the fields (x = -300) with the pile holders, and the HUD.
 
-Run it from the repository root after changing it or VehicleTest; the output
-is committed.
+Run it after changing it or VehicleTest; the output is committed.
+`--check` writes nothing and fails (status 1, naming the first differing
+line) when the committed scene is not exactly the script's output.
 """
 import json
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BASE = os.path.join(ROOT, "assets", "scenes", "VehicleTest.json")
@@ -137,6 +139,104 @@ def fields():
     return objs
 
 
+# The rider of each vehicle as the rider skin sees it: the skin driver of the
+# level (`skinsControllerLevel`) dresses the nine drivers in the skin in use.
+SKIN_DRIVERS = [  # (name, renderer field, skinned renderer field)
+    ("Ursus", "playerHummer_Renderer", "player2_SkinnedRenderer"),
+    ("Bizon", "playerDodge_Renderer", "player1_SkinnedRenderer"),
+    ("Pickup", "player6_Renderer", "player6_SkinnedRenderer"),
+    ("CornHarv", "player4_Renderer", "player4_SkinnedRenderer"),
+    ("Backhoe", "player5_Renderer", "player5_SkinnedRenderer"),
+    ("JD", "playerShelby_Renderer", "player3_SkinnedRenderer"),
+    ("Modern", "player7_Renderer", "player7_SkinnedRenderer"),
+    ("Cabrio", "player8_Renderer", "player8_SkinnedRenderer"),
+    ("Class", "player9_Renderer", "player9_SkinnedRenderer"),
+]
+SKINS = ["farmer", "rocker", "robber", "swat", "farmer_lady", "policeman", "sheriff", "doctor",
+         "texas_man", "prostitute", "pimp", "roadworker", "farmer_girl", "firefighter",
+         "beachbabe", "grandma", "grandpa", "hippie", "streetman", "redneck"]
+
+
+def skin_drivers():
+    """The nine skin drivers and the level's skin driver component."""
+    objs = [{"id": "drivers", "name": "Drivers"}]
+    fields = {}
+    for name, renderer, skinned in SKIN_DRIVERS:
+        did = "driver" + name
+        objs.append({"id": did, "name": "Driver_" + name, "parent": "drivers",
+                     "components": [{"type": "SkinnedMeshRenderer", "fields": {
+                         "materials": ["skin_farmer", "skin_farmer"],
+                         "sharedMesh": "rider_farmer"}}]})
+        fields[renderer] = ref(did, "SkinnedMeshRenderer")
+        fields[skinned] = ref(did, "SkinnedMeshRenderer")
+    fields["farmer_Renderer"] = "rider_farmer"
+    fields["normal_Renderer"] = "rider_normal"
+    for skin in SKINS:
+        fields["_skin_" + skin] = "skin_" + skin
+    objs.append({"id": "skinsControllerLevel", "name": "skinsControllerLevel",
+                 "components": [{"type": "skinsControllerLevel", "fields": fields}]})
+    return objs
+
+
+# The weather: the sun, the rain with its sound, the rain of each vehicle's
+# map camera and of the rides, the nine map cameras, and the look driver.
+VEHICLE_IDS = ["ursus", "bizon", "pickup", "cornharv", "backhoe", "jd", "modern", "cabrio",
+               "class"]
+RIDE_RAIN = ["rainMap_train", "rainMap_train2", "rainMap_plane", "rainMap_ship"]
+
+
+def weather():
+    """The weather objects and the `weatherController` of the farm map."""
+    objs = [
+        {"id": "sun", "name": "Sun", "rotation": [53.7, 215.2, 0],
+         "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.3}}]},
+        {"id": "rain", "name": "Rain", "parent": "camera", "active": False},
+        {"id": "rainSound", "name": "RainSound", "active": False,
+         "components": [{"type": "AudioSource", "fields": {"clip": "rain_loop", "loop": True,
+                                                           "playOnAwake": True}}]},
+    ]
+    fields = {
+        "dirLight": ref("sun", "Light"), "sunObj": ref("sun"),
+        "rain": ref("rain"), "rainSound": ref("rainSound"),
+        "skybox_day": "sky_day", "skybox_sunset": "sky_sunset", "skybox_rain": "sky_rain",
+        "skybox_night": "sky_night", "skybox_night_low": "sky_night_low",
+        "sand_bright": "sand_bright", "sand_tex": "sand_sunset",
+        "sand_tex_default": "sand_default",
+        "road_bright": "road_bright", "road_tex": "road_sunset",
+        "road_tex_default": "road_default",
+    }
+    for i, vid in enumerate(VEHICLE_IDS, 1):
+        cam = "mapCam%d" % i
+        objs.append({"id": cam, "name": "MapCam%d" % i, "parent": vid,
+                     "position": [-52, 272, -58], "rotation": [90, 0, 0],
+                     "components": [{"type": "Camera", "enabled": False}]})
+        objs.append({"id": "rainMap%d" % i, "name": "rainMap%d" % i, "parent": vid,
+                     "position": [0, 12, 0], "active": False})
+        fields["rainMap%d" % i] = ref("rainMap%d" % i)
+        fields[cam] = ref(cam, "Camera")
+    objs.append({"id": "rides", "name": "Rides"})
+    for name in RIDE_RAIN:
+        objs.append({"id": name, "name": name, "parent": "rides", "active": False})
+        fields[name] = ref(name)
+    objs.append({"id": "weather", "name": "Weather",
+                 "components": [{"type": "weatherController", "fields": fields}]})
+    return objs
+
+
+def farm_lights():
+    """The town lights, campfires and mist the hub switches on by quality and weather."""
+    objs = [{"id": "cityLights", "name": "CityLights", "active": False},
+            {"id": "cityLights2", "name": "CityLights2", "active": False},
+            {"id": "campfire", "name": "Campfire", "position": [-60, 0, 20], "active": False},
+            {"id": "campfire2", "name": "Campfire2", "position": [-200, 0, 20], "active": False},
+            {"id": "cemeteryMist", "name": "CemeteryMist", "position": [-150, 0, 80],
+             "active": False}]
+    fields = {"city_lights": ref("cityLights"), "city_lights2": ref("cityLights2"),
+              "Campfire": ref("campfire"), "Campfire2": ref("campfire2"),
+              "CemeteryMist": ref("cemeteryMist")}
+    return objs, fields
+
+
 def main():
     base = json.load(open(BASE))
     objs = []
@@ -246,7 +346,10 @@ def main():
                 "sound_accessdenied": "farm_access_denied",
                 "sound_warning": "farm_warning",
                 "sound_pickbuddy": "farm_pickbuddy"}}]}
+    lights, light_fields = farm_lights()
+    hub["components"][1]["fields"].update(light_fields)
     objs.append(hub)
+    objs += lights
 
     objs += [
         {"id": "gameGUI", "name": "GameGUI", "parent": "canvas"},
@@ -316,6 +419,8 @@ def main():
              {"id": "hints", "name": "RandomHint", "components": [{"type": "RandomHint", "fields": {
                  "LoadingScreenTXT": ref("loadingText", "Text")}}]}]
 
+    objs += skin_drivers()
+    objs += weather()
     objs += fields()
 
     scene = {
@@ -327,10 +432,30 @@ def main():
                    "oil market beside them.",
         "objects": objs,
     }
-    with open(OUT, "w") as f:
-        json.dump(scene, f, indent=1)
-        f.write("\n")
+    out = json.dumps(scene, indent=1) + "\n"
+    if "--check" not in sys.argv[1:]:
+        with open(OUT, "w") as f:
+            f.write(out)
+        return 0
+    # The committed scene must be this script's output, byte for byte.
+    try:
+        with open(OUT) as f:
+            committed = f.read()
+    except OSError as err:
+        print("gen_farm_scene: cannot read %s: %s" % (OUT, err))
+        return 1
+    if committed == out:
+        return 0
+    for n, (a, b) in enumerate(zip(committed.splitlines(), out.splitlines()), 1):
+        if a != b:
+            print("gen_farm_scene: %s differs from the generator's output at line %d:\n"
+                  "  committed: %r\n  generated: %r" % (OUT, n, a, b))
+            break
+    else:
+        print("gen_farm_scene: %s differs from the generator's output in length" % OUT)
+    print("run scripts/gen_farm_scene.py and commit its output")
+    return 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

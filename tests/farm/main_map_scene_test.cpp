@@ -1,12 +1,17 @@
 // The farm map's scene data: the hub with its panels, the nine vehicles, the
 // harvesters' headers, cutting triggers and pipes, the fields, the markets
-// and the pile holders, bound to each other.
+// and the pile holders, the weather, bound to each other; and the committed
+// file is exactly what its generator writes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
+#include <sys/wait.h>
 
 #include "FarmFixture.h"
+#include "engine/graphics/Looks.h"
+#include "garage/weather/weatherController.h"
 #include "engine/ui/UiSnapshot.h"
 #include "farm/childDestroyer.h"
 #include "farm/headerController.h"
@@ -21,12 +26,25 @@ namespace {
 
 class MainMap : public FarmFixture {
 public:
-    void Load() {
+    void Load(const char* weatherKey = nullptr) {
         settings().SetInt("selectedCar", 1);
+        if (weatherKey != nullptr) {
+            settings().SetString(weatherKey, "x");
+        }
         ASSERT_TRUE(e->LoadSceneNow("A_MainMap"));
         e->Frame(0.02f);
     }
     engine::GameObject* Find(const char* name) { return e->Find(name); }
+    // Active or not; fails the test when there is none.
+    engine::GameObject& FindAny(const char* name) {
+        for (engine::GameObject* o : e->AllObjects(true)) {
+            if (o->name() == name) {
+                return *o;
+            }
+        }
+        ADD_FAILURE() << "no object " << name;
+        return *e->AllObjects(true).front();
+    }
 };
 
 } // namespace
@@ -132,3 +150,109 @@ TEST_F(MainMap, HasTheMarketsAndTheButtons) {
         EXPECT_NE(engine::ui::FindButton(*e, button), nullptr) << button;
     }
 }
+
+TEST(MainMapFile, IsExactlyTheGeneratorsOutput) {
+    const std::filesystem::path script =
+        testing_support::AssetDir().parent_path() / "scripts" / "gen_farm_scene.py";
+    const std::string command = "python3 '" + script.string() + "' --check 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe) != nullptr) {
+        out += buf;
+    }
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+}
+
+TEST_F(MainMap, TheWeatherHasItsSunRainAndMapCameras) {
+    Load();
+    weatherController* weather = weatherController::Instance.get();
+    ASSERT_NE(weather, nullptr);
+    EXPECT_EQ(weather->dirLight->type, engine::LightType::Directional);
+    EXPECT_EQ(weather->sunObj.get(), &weather->dirLight->gameObject());
+    EXPECT_NE(weather->rain.get(), nullptr);
+    EXPECT_NE(weather->rainSound.get(), nullptr);
+    const engine::ObjectRef* rains[] = {
+        &weather->rainMap1, &weather->rainMap2, &weather->rainMap3, &weather->rainMap4,
+        &weather->rainMap5, &weather->rainMap6, &weather->rainMap7, &weather->rainMap8,
+        &weather->rainMap9, &weather->rainMap_train, &weather->rainMap_train2,
+        &weather->rainMap_plane, &weather->rainMap_ship};
+    for (const engine::ObjectRef* r : rains) {
+        ASSERT_NE(r->get(), nullptr);
+        EXPECT_FALSE((*r)->activeSelf()) << (*r)->name() << " only in rain";
+    }
+    const engine::Ref<engine::Camera>* cams[] = {
+        &weather->mapCam1, &weather->mapCam2, &weather->mapCam3, &weather->mapCam4,
+        &weather->mapCam5, &weather->mapCam6, &weather->mapCam7, &weather->mapCam8,
+        &weather->mapCam9};
+    const char* vehicles[] = {"TRACTOR_CLASSIC", "HARVESTER",  "PICKUP",
+                              "HARVESTER_CORN",  "TRACTOR_BACKHOE", "TRACTOR_NEW",
+                              "TRACTOR_FL",      "CABRIO",     "HARVESTER_SF"};
+    for (int i = 0; i < 9; ++i) {
+        const engine::Camera* cam = cams[i]->get();
+        ASSERT_NE(cam, nullptr) << i;
+        EXPECT_FALSE(cam->enabled()) << "a map camera draws only when the map is open";
+        EXPECT_EQ(cam->gameObject().parent(), Find(vehicles[i]));
+        EXPECT_EQ(rains[i]->get()->parent(), Find(vehicles[i]));
+    }
+    EXPECT_EQ(engine::Camera::main(), Find("DrivingCamera")->GetComponent<engine::Camera>())
+        << "the map cameras leave the driving camera the main one";
+}
+
+namespace {
+
+struct FarmLookCase {
+    std::string name;
+    const char* key; // nullptr: none stored
+    bool hiQuality;
+    const char* sky;
+    float fogStart, fogEnd;
+    bool rain;      // the rain, its sound and the vehicles' rain
+    bool campfires; // night or rain
+    bool cityLights;
+};
+
+class FarmLook : public MainMap, public ::testing::WithParamInterface<FarmLookCase> {};
+
+} // namespace
+
+TEST_P(FarmLook, TheStoredLookShowsOnTheFarm) {
+    const FarmLookCase& c = GetParam();
+    if (c.hiQuality) {
+        settings().SetString("Hi_Quality", "x");
+    }
+    Load(c.key);
+    weatherController* weather = weatherController::Instance.get();
+    ASSERT_NE(weather, nullptr);
+    EXPECT_EQ(engine::RenderSettings::skybox().name(), c.sky);
+    EXPECT_FLOAT_EQ(engine::RenderSettings::fogStartDistance(), c.fogStart);
+    EXPECT_FLOAT_EQ(engine::RenderSettings::fogEndDistance(), c.fogEnd);
+    for (const char* name : {"Rain", "RainSound", "rainMap1", "rainMap5", "rainMap9",
+                             "rainMap_train", "rainMap_ship"}) {
+        EXPECT_EQ(FindAny(name).activeSelf(), c.rain) << name;
+    }
+    EXPECT_EQ(FindAny("Campfire").activeSelf(), c.campfires);
+    EXPECT_EQ(FindAny("Campfire2").activeSelf(), c.campfires);
+    EXPECT_EQ(FindAny("CemeteryMist").activeSelf(), c.campfires);
+    EXPECT_EQ(FindAny("CityLights").activeSelf(), c.cityLights);
+    EXPECT_EQ(FindAny("CityLights2").activeSelf(), c.cityLights);
+    EXPECT_EQ(weather->thunderScheduled(), c.rain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, FarmLook,
+    ::testing::Values(
+        FarmLookCase{"DayWithoutAKey", nullptr, false, "sky_day", 100, 350, false, false, false},
+        FarmLookCase{"Day", "Weather_Day", true, "sky_day", 100, 350, false, false, false},
+        FarmLookCase{"Sunset", "Weather_Sunset", false, "sky_sunset", 58, 350, false, false, false},
+        FarmLookCase{"NightLowQuality", "Weather_Night", false, "sky_night_low", 58, 350, false,
+                     true, false},
+        FarmLookCase{"NightHighQuality", "Weather_Night", true, "sky_night", 58, 350, false, true,
+                     true},
+        FarmLookCase{"Rain", "Weather_Rain", false, "sky_rain", 35, 200, true, true, false},
+        FarmLookCase{"RainHighQuality", "Weather_Rain", true, "sky_rain", 35, 200, true, true,
+                     true}),
+    [](const auto& info) { return info.param.name; });
