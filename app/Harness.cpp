@@ -113,7 +113,7 @@ void AddStateProvider(std::string name, std::function<void(engine::Engine&, nloh
 }
 
 Harness::Harness(engine::Engine& engine, std::ostream& out, std::ostream& err)
-    : engine_(engine), out_(out), err_(err) {}
+    : engine_(engine), out_(out), err_(err), ui_(engine) {}
 
 void Harness::ShiftClock(double seconds) {
     if (!clock_) {
@@ -156,18 +156,15 @@ nlohmann::json Harness::State() const {
 }
 
 void Harness::PrintUiIfChanged() {
-    std::vector<std::string> ui = engine::ui::VisibleUi(engine_);
-    if (printedUi_ && ui == lastUi_) {
+    if (!ui_.Update()) {
         return;
     }
-    printedUi_ = true;
     out_ << "--- " << engine_.activeScene().name << " (frame " << engine_.time().frameCount
          << ") ---\n";
-    for (const auto& line : ui) {
+    for (const auto& line : ui_.lines()) {
         out_ << "  " << line << "\n";
     }
     out_.flush();
-    lastUi_ = std::move(ui);
 }
 
 bool Harness::Execute(const std::string& rawLine) {

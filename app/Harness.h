@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/time/WallClock.h"
+#include "engine/ui/UiSnapshot.h"
 
 namespace engine {
 class Engine;
@@ -72,8 +73,7 @@ private:
     engine::Engine& engine_;
     std::ostream& out_;
     std::ostream& err_;
-    std::vector<std::string> lastUi_;
-    bool printedUi_ = false;
+    engine::ui::UiSnapshot ui_;
     double waitLeft_ = 0;
     int errors_ = 0;
     bool pointerDown_ = false; // the harness's touch is down

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
 #include "engine/Threading.h"
+#include "engine/ui/UiRevision.h"
 
 namespace engine {
 
@@ -345,6 +346,7 @@ Component& Engine::AddComponentTo(GameObject& object, std::unique_ptr<Component>
                                   const ComponentType& type) {
     Component& c = object.AttachComponent(std::move(component));
     RegisterComponent(object, c, type);
+    ui::NoteUiChanged();
     if (object.activeInHierarchy_ && !object.loading_ && !object.destroying_) {
         c.awoken_ = true;
         Guard(Where(c, "Awake"), [&c] { c.Awake(); });
@@ -416,6 +418,7 @@ void Engine::SetComponentEnabled(Component& c, bool enabled) {
         return;
     }
     c.enabled_ = enabled;
+    ui::NoteUiChanged();
     GameObject& o = *c.owner_;
     if (!o.activeInHierarchy_ || o.loading_ || o.destroying_) {
         return;
@@ -438,6 +441,7 @@ void Engine::RecomputeActive(GameObject& o, bool parentActive, std::vector<GameO
     const bool now = parentActive && o.activeSelf_ && !o.destroying_;
     if (now != o.activeInHierarchy_) {
         o.activeInHierarchy_ = now;
+        ui::NoteUiChanged();
         (now ? turnedOn : turnedOff).push_back(&o);
     }
     for (const ObjectId& id : o.children_) {
@@ -542,6 +546,7 @@ void Engine::SetObjectParent(GameObject& o, GameObject* parent, bool worldPositi
     const Quat rot = o.transform_.rotation();
     const Vec3 scale = o.transform_.lossyScale();
     DetachFromParent(o);
+    ui::NoteUiChanged();
     if (parent != nullptr) {
         o.parent_ = parent->id_;
         parent->children_.push_back(o.id_);
@@ -619,6 +624,7 @@ void Engine::Destroy(GameObject* object) {
     }
     std::vector<GameObject*> tree;
     CollectTree(*object, tree);
+    ui::NoteUiChanged();
     for (GameObject* o : tree) {
         o->destroying_ = true;
         for (auto& c : o->components_) {
@@ -633,6 +639,7 @@ void Engine::Destroy(Component* component) {
         return;
     }
     component->destroyed_ = true;
+    ui::NoteUiChanged();
     StopTasksOf(*component);
     componentDestroyQueue_.push_back(component->id_);
 }
@@ -746,6 +753,7 @@ void Engine::DestroyBatch(const std::vector<ObjectId>& roots) {
     if (ids.empty()) {
         return;
     }
+    ui::NoteUiChanged();
     for (const ObjectId& id : ids) {
         GameObject* o = Get(id);
         for (std::size_t i = 0; o != nullptr && i < o->components_.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/ui/UiRevision.h"
 
 namespace engine {
 
@@ -16,6 +17,13 @@ GameObject::GameObject(Engine& engine, std::string name)
     : engine_(&engine), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::SetName(std::string name) {
+    if (name != name_) {
+        name_ = std::move(name);
+        ui::NoteUiChanged();
+    }
+}
 
 void GameObject::SetLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
@@ -215,8 +223,9 @@ void Transform::SetAsLastSibling() {
     }
     auto& ch = p->children_;
     auto it = std::find(ch.begin(), ch.end(), owner_->id());
-    if (it != ch.end()) {
+    if (it != ch.end() && it + 1 != ch.end()) {
         std::rotate(it, it + 1, ch.end());
+        ui::NoteUiChanged();
     }
 }
 
@@ -227,8 +236,9 @@ void Transform::SetAsFirstSibling() {
     }
     auto& ch = p->children_;
     auto it = std::find(ch.begin(), ch.end(), owner_->id());
-    if (it != ch.end()) {
+    if (it != ch.end() && it != ch.begin()) {
         std::rotate(ch.begin(), it, it + 1);
+        ui::NoteUiChanged();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiRevision.h"
 
 namespace engine::ui {
 
@@ -10,7 +11,11 @@ float CanvasGroup::alpha() const {
 }
 
 void CanvasGroup::SetAlpha(float a) {
-    alpha_ = Clamp01OrZero(a);
+    const float alpha = Clamp01OrZero(a);
+    if (alpha != alpha_) {
+        alpha_ = alpha;
+        NoteUiChanged();
+    }
 }
 
 float CanvasGroup::CombinedAlpha(const GameObject& object) {

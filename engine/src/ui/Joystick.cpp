@@ -5,6 +5,7 @@
 
 #include "Widgets.h"
 #include "engine/Engine.h"
+#include "engine/ui/UiRevision.h"
 
 namespace engine::ui {
 
@@ -47,18 +48,25 @@ void Joystick::ApplyPending() {
         return;
     }
     pending_ = false;
-    value_ = pendingValue_;
+    SetShownValue(pendingValue_);
     held_ = !(value_ == Vec2{});
 }
 
 void Joystick::Reset() {
     pending_ = false;
-    value_ = {};
+    SetShownValue({});
     held_ = false;
 }
 
 void Joystick::Recenter() {
-    value_ = {};
+    SetShownValue({});
+}
+
+void Joystick::SetShownValue(Vec2 value) {
+    if (!(value == value_)) {
+        value_ = value;
+        NoteUiChanged();
+    }
 }
 
 void Joystick::OnDisable() {

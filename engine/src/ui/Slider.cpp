@@ -5,6 +5,7 @@
 
 #include "Widgets.h"
 #include "engine/Log.h"
+#include "engine/ui/UiRevision.h"
 
 namespace engine::ui {
 
@@ -32,8 +33,8 @@ float Slider::value() const {
 }
 
 float Slider::normalizedValue() const {
-    const float lo = std::min(minValue, maxValue);
-    const float hi = std::max(minValue, maxValue);
+    const float lo = std::min(minValue.get(), maxValue.get());
+    const float hi = std::max(minValue.get(), maxValue.get());
     if (!(hi > lo)) {
         return 0;
     }
@@ -53,6 +54,7 @@ void Slider::SetValue(float v) {
     if (value_ == before) {
         return;
     }
+    NoteUiChanged();
     for (const MethodBinding& b : onValueChanged) {
         b.Invoke();
     }

@@ -1,6 +1,7 @@
 #include "engine/ui/Toggle.h"
 
 #include "Widgets.h"
+#include "engine/ui/UiRevision.h"
 
 namespace engine::ui {
 
@@ -9,6 +10,7 @@ void Toggle::SetIsOn(bool on) {
         return;
     }
     isOn_ = on;
+    NoteUiChanged();
     for (const MethodBinding& b : onValueChanged) {
         b.Invoke();
     }

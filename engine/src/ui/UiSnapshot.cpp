@@ -19,6 +19,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiRevision.h"
 #include "engine/text/JsonText.h"
 
 namespace engine::ui {
@@ -148,9 +149,9 @@ void Describe(const GameObject& o, bool& underWidget, std::vector<std::string>& 
         line += " ";
         line += FormatUiNumber(s->value());
         line += " (";
-        line += FormatUiNumber(std::min(s->minValue, s->maxValue));
+        line += FormatUiNumber(std::min(s->minValue.get(), s->maxValue.get()));
         line += "..";
-        line += FormatUiNumber(std::max(s->minValue, s->maxValue));
+        line += FormatUiNumber(std::max(s->minValue.get(), s->maxValue.get()));
         line += ")";
         if (!s->interactable) {
             line += " (not interactable)";
@@ -265,6 +266,21 @@ std::vector<std::string> VisibleUi(const Engine& engine) {
         }
     }
     return lines;
+}
+
+bool UiSnapshot::Update() {
+    // Read before the walk: a change made meanwhile (from a stand-in's
+    // thread) is then seen at the next look.
+    const std::uint64_t revision = UiRevision();
+    if (computations_ != 0 && revision == revision_) {
+        return false;
+    }
+    revision_ = revision;
+    std::vector<std::string> lines = VisibleUi(engine_);
+    ++computations_;
+    const bool changed = computations_ == 1 || lines != lines_;
+    lines_ = std::move(lines);
+    return changed;
 }
 
 Button* FindButton(const Engine& engine, const std::string& name) {

@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/FieldCodecs.h"
+#include "engine/ui/UiValue.h"
 
 namespace engine::ui {
 
@@ -29,7 +30,7 @@ public:
         : Component(o), interactable(o.interactable), onClick(o.onClick),
           onPointerDown(o.onPointerDown), onPointerUp(o.onPointerUp) {}
 
-    bool interactable = true;
+    UiValue<bool> interactable = true;
     std::vector<MethodBinding> onClick;
     std::vector<MethodBinding> onPointerDown;
     std::vector<MethodBinding> onPointerUp;

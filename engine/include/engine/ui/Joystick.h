@@ -43,6 +43,7 @@ public:
 private:
     friend class JoystickSystem;
     void ApplyPending();
+    void SetShownValue(Vec2 value);
 
     Vec2 value_{};
     bool held_ = false;

@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Reflection.h"
+#include "engine/ui/UiValue.h"
 
 namespace engine::ui {
 
@@ -31,11 +32,11 @@ public:
         : Component(o), interactable(o.interactable), minValue(o.minValue), maxValue(o.maxValue),
           wholeNumbers(o.wholeNumbers), onValueChanged(o.onValueChanged), value_(o.value_) {}
 
-    bool interactable = true;
+    UiValue<bool> interactable = true;
     // A range given the wrong way round is used as if its ends were swapped.
-    float minValue = 0;
-    float maxValue = 1;
-    bool wholeNumbers = false;
+    UiValue<float> minValue = 0.0f;
+    UiValue<float> maxValue = 1.0f;
+    UiValue<bool> wholeNumbers = false;
     std::vector<MethodBinding> onValueChanged;
     Event<float> changed{"Slider.changed"};
 

@@ -1,10 +1,12 @@
 #pragma once
-// A UI text. Rich-text tags ("<color=lime>") are part of the string.
+// A UI text. Rich-text tags ("<color=lime>") are part of the string. `text`
+// reads and assigns like a std::string (UiValue.h).
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Reflection.h"
+#include "engine/ui/UiValue.h"
 
 namespace engine::ui {
 
@@ -17,7 +19,7 @@ public:
             .Field("fontSize", &Text::fontSize);
     }
 
-    std::string text;
+    UiText text;
     Color color{1, 1, 1, 1};
     int fontSize = 14;
 };

@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Reflection.h"
+#include "engine/ui/UiValue.h"
 
 namespace engine::ui {
 
@@ -28,7 +29,7 @@ public:
         : Component(o), interactable(o.interactable), onValueChanged(o.onValueChanged),
           isOn_(o.isOn_) {}
 
-    bool interactable = true;
+    UiValue<bool> interactable = true;
     std::vector<MethodBinding> onValueChanged;
     Event<bool> changed{"Toggle.changed"};
 
