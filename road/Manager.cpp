@@ -113,6 +113,7 @@ void Manager::Awake() {
     VehicleHubs::roadRun = engine::Ref<RoadRunHub>(this);
     BackKeyHubs::road = engine::Ref<RoadBackKeyHub>(this);
     RoadHubs::spawnerHub = engine::Ref<RoadSpawnerHub>(this);
+    WeatherHubs::road = engine::Ref<LevelThunderSound>(this);
 }
 
 void Manager::OnDestroy() {

@@ -30,6 +30,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "garage/weather/WeatherHubs.h"
 #include "navigation/BackKeyHubs.h"
 #include "road/RoadSpawnerHub.h"
 #include "services/RewardHubs.h"
@@ -42,7 +43,8 @@ class Manager : public engine::Component,
                 public RoadNitroNotices,
                 public RoadRunHub,
                 public RoadBackKeyHub,
-                public RoadSpawnerHub {
+                public RoadSpawnerHub,
+                public LevelThunderSound {
 public:
     static constexpr const char* kTypeName = "Manager";
     static void Describe(engine::Fields<Manager>& f);
@@ -263,7 +265,7 @@ public:
     void TestAnizoOn();
     void Activation_Event_Anzu_AB_Test();
     void Firebase_Anzu_Tag(const std::string& anzu_tag);
-    void Audio_Thunder();
+    void Audio_Thunder() override;
     void ComboHitPlayEffectsound();
 #ifndef NDEBUG
     // Debug builds only: erases the player's whole saved state.

@@ -6,6 +6,7 @@
 #include "engine/ui/Effects.h"
 #include "garage/GarageUi.h"
 #include "garage/garage.h"
+#include "garage/weather/WeatherHubs.h"
 
 using engine::Color;
 using engine::Vec3;
@@ -362,10 +363,14 @@ void weatherController::ThunderDesert() {
 }
 
 void weatherController::PlayThunderSound(Where where) {
-    // The menu hub's thunder; the farm and road hubs play theirs once those
-    // scenes have them.
+    // The menu's and the road's hubs play their thunder; the farm hub plays
+    // its own once that scene has it.
     if (where == Where::Menu) {
         if (garage* hub = garage::Instance.get()) {
+            hub->Audio_Thunder();
+        }
+    } else if (where == Where::Road) {
+        if (LevelThunderSound* hub = WeatherHubs::road.get()) {
             hub->Audio_Thunder();
         }
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/graphics/Looks.h"
 #include "engine/physics/Rigidbody.h"
 #include "garage/weather/weatherController.h"
@@ -202,6 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
                       RoadLookCase{"sunset", "Weather_Sunset", "sky_sunset", 58, 350, 4.36f, false},
                       RoadLookCase{"rain", "Weather_Rain", "sky_rain", 35, 200, 0.1f, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesertWorld, RainThundersOnTheRoadHubsSoundAfterTwoSecondsThenEveryThirty) {
+    settings().SetString("Weather_Rain", "wr");
+    Open();
+    const auto thunders = [&] { return engine::AudioSystem::Of(*e).log().Count("road_thunder"); };
+    RunFor(1.9);
+    EXPECT_EQ(thunders(), 0u);
+    RunFor(0.2);
+    EXPECT_EQ(thunders(), 1u);
+    RunFor(30);
+    EXPECT_EQ(thunders(), 2u);
+}
 
 // ---- The game service
 class DesertGameService : public DesertWorld, public ::testing::WithParamInterface<bool> {};
