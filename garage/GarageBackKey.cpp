@@ -53,6 +53,8 @@ void garage::Exit_Rate_Panel() {
 }
 
 void garage::Exit_PowerEngine_Panel() {
+    PlayOnce(sound_plop);
     SetActive(powerEnginePanel, false);
+    SetActive(customizationPanel, true);
     Declare(&returnButton::ImInCustomization);
 }

@@ -1,10 +1,8 @@
 // The rewards the reward router pays into the menu besides the farm and the
 // Cabrio videos (GarageOffers.cpp), and the rating prompt's review flow.
 //
-// The trial-vehicle offer, the skins offer, the skin videos and the daily
-// reward get their panels later: until a panel is in the scene the reward
-// for it is logged and pays nothing, so a video watched there is never
-// counted as paid.
+// A menu scene without the daily reward panel logs a video reward for it
+// and pays nothing, so a video watched there is never counted as paid.
 #include <optional>
 #include <string>
 
@@ -28,27 +26,7 @@ void NotPaid(const std::string& what) {
 
 // ---- The trial-vehicle offer
 
-void garage::Watch_Video_TestOffer_Completed() {
-    if (!testOfferPanel) {
-        NotPaid("the trial-vehicle offer panel");
-        return;
-    }
-    engine::Settings& prefs = engine::Prefs();
-    prefs.SetInt("TEST_OFFER_DAILY_ADS_COMPLETED",
-                 engine::SaturatingAdd(prefs.GetInt("TEST_OFFER_DAILY_ADS_COMPLETED", 0), 1));
-    race();
-    // The offered vehicle comes from the offer's draw, which this menu does
-    // not make yet: "selectedCar" stays as it is.
-    engine::Log::Info("garage: no trial vehicle was drawn; the selected vehicle stays");
-    dontShowAd = true;
-    AnalyticsExtra::Log("test_offer_watchvideo_completed",
-                        [] { return std::optional(AnalyticsExtra::Item(AnalyticsExtra::OfferItemId(""))); });
-}
-
-void garage::Exit_OneTime_Offer_Panel() {
-    SetActive(testOfferPanel, false);
-    SetActive(garageMenu, true);
-}
+// Paid and closed by the offer itself (GarageTrialOffer.cpp).
 
 // ---- Skins
 

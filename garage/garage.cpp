@@ -167,6 +167,8 @@ void garage::Describe(engine::Fields<garage>& f) {
         .Method("Exit_Customization_Panel", &garage::Exit_Customization_Panel)
         .Method("Exit_Skins_Panel", &garage::Exit_Skins_Panel);
     DescribeLooks(f);
+    DescribePowerEngine(f);
+    DescribeTrialOffer(f);
     // The rewards the router pays and the rating prompt's review flow.
     f.Method("Watch_Video_TestOffer_Completed", &garage::Watch_Video_TestOffer_Completed)
         .Method("Exit_OneTime_Offer_Panel", &garage::Exit_OneTime_Offer_Panel)
@@ -299,7 +301,7 @@ void garage::play() {
     SetActive(startPanelContent, false);
     SetActive(startPanel, false);
     SetActive(garageMenu, true);
-    // The trial-vehicle offer check comes with the offer.
+    Check_Test_Offer();
     if (returnButton* back = BackKey()) {
         back->ImInMotoChoose();
     }
@@ -317,6 +319,12 @@ void garage::play() {
 }
 
 void garage::MainMenu() {
+    // The trial offer's panel lies over the vehicle screen: the back key
+    // there dismisses the offer and stays in the vehicle screen.
+    if (garage_ui::IsActive(testOfferPanel)) {
+        Exit_OneTime_Offer_Panel_Dismissed();
+        return;
+    }
     SetActive(startPanelContent, true);
     SetActive(startPanel, true);
     SetActive(garageMenu, false);

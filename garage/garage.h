@@ -28,7 +28,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Assets.h"
 #include "customisation/CustomisationKeys.h"
+#include "customisation/PowerEngineKeys.h"
 #include "customisation/Skins.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "navigation/BackKeyHubs.h"
 #include "services/RewardHubs.h"
@@ -485,6 +487,65 @@ public:
     void Customization_Button_Selector_Cabrio() { CustomizationSelector(7); }
     void Customization_Button_Selector_Class() { CustomizationSelector(8); }
 
+    // ---- The power-engine panel (GaragePowerEngine.cpp)
+    engine::Ref<engine::ui::Text> TimerAds;
+    engine::ObjectRef text_ready_unlock_PowerEngine;
+    engine::ObjectRef text_notready_unlock_PowerEngine;
+    engine::ObjectRef button_power_engine_Dodge_on;
+    engine::ObjectRef button_power_engine_Dodge_off;
+    // The 24-hour countdown's text, written by the countdown every second.
+    static inline std::string livesTimerAds;
+    void Open_PowerEngine_Panel();
+    void unlockPowerEngine();
+    void unlockPowerEngine_buttonReady();
+    void TimerAdsText();
+    engine::Task ChangeColorMinutesLeft_PowerEngine();
+    // A switch: its pair shows the new state, the plop, its key stored and
+    // the other key of the pair deleted.
+    void PowerEngineToggle(customisation::PowerEngineSwitch which, bool on);
+    void PE_Dodge_On() { PowerEngineToggle(customisation::PowerEngineSwitch::Dodge, true); }
+    void PE_Dodge_Off() { PowerEngineToggle(customisation::PowerEngineSwitch::Dodge, false); }
+    void PE_Hummer_On() { PowerEngineToggle(customisation::PowerEngineSwitch::Hummer, true); }
+    void PE_Hummer_Off() { PowerEngineToggle(customisation::PowerEngineSwitch::Hummer, false); }
+    void PE_Shelby_On() { PowerEngineToggle(customisation::PowerEngineSwitch::Shelby, true); }
+    void PE_Shelby_Off() { PowerEngineToggle(customisation::PowerEngineSwitch::Shelby, false); }
+    static void DescribePowerEngine(engine::Fields<garage>& f);
+
+    // ---- The trial-vehicle offer (GarageTrialOffer.cpp)
+    static constexpr int kDefaultMaxDailyAds = 5;
+    static constexpr int kDefaultPlayedGamesThreshold = 4;
+    static constexpr const char* kPlacementTrialCar = MenuRewardHub::kTestOfferPlacement;
+    std::vector<std::string> unlockedC;
+    std::string generated_string;
+    std::int64_t max_daily_ads = kDefaultMaxDailyAds;
+    int Int_max_daily_ads = kDefaultMaxDailyAds;
+    engine::Ref<engine::ui::Text> test_car_name;
+    engine::Ref<engine::ui::Image> test_car_img;
+    std::string test_car_img_cornharv;
+    std::string test_car_img_backhoe;
+    std::string test_car_img_jd;
+    std::string test_car_img_modern;
+    std::string test_car_img_cabrio;
+    std::string test_car_img_classy;
+    engine::ObjectRef rv_shiny_switcher;
+    engine::ObjectRef rv_shiny_behind_car;
+    void Check_Test_Offer();
+    void Check_Unlocked_Vehicles();
+    std::string GetRandomInspectorString();
+    void Generate_Offer();
+    void Open_OneTime_Offer_Panel();
+    void Audio_Shiny();
+    void Watch_Video_TestOffer_Button();
+    void Set_Proper_Car();
+    void Exit_OneTime_Offer_Panel_Dismissed();
+    // The daily cap of completed trial videos: the stored remote decimal, 5
+    // when it is absent or not a whole number of at least 0.
+    int MaxDailyTrialVideos();
+    // The remote number of played games after which the offer comes again;
+    // a value below 0 counts as 0.
+    static std::int64_t PlayedGamesThreshold();
+    static void DescribeTrialOffer(engine::Fields<garage>& f);
+
     // ---- Skin panel, skin videos and the skins offer (GarageSkins.cpp)
     engine::ObjectRef cameraDefault;
     engine::ObjectRef cameraSkins;
@@ -527,6 +588,7 @@ private:
     engine::TaskRef priceFlashTask_;
     engine::TaskRef farmScoreTask_;
     engine::TaskRef noInternetTask_;
+    engine::TaskRef powerEngineFlashTask_;
 
     void FindSceneObjects();
     void ShowVehicle(int index);

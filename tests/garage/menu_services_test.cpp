@@ -66,6 +66,9 @@ class MenuRewardWithoutPanel : public GarageFixture,
 TEST_P(MenuRewardWithoutPanel, PaysNothingAndSaysSo) {
     const UnpaidCase& c = GetParam();
     OpenGarage();
+    // A menu scene without the offer panels.
+    Hub().testOfferPanel = {};
+    Hub().dailyReward_Panel = {};
     const std::string loadBefore = Hub().pendingScene;
     (Hub().*c.reward)();
     RunFor(0.3);
@@ -82,8 +85,8 @@ TEST_P(MenuRewardWithoutPanel, PaysNothingAndSaysSo) {
     EXPECT_EQ(Hub().pendingScene, loadBefore);
 }
 
-// The menu's rewards whose panels this menu does not have yet (the skin
-// rewards are paid by the skin panel, which is in the scene).
+// The menu's rewards that need a panel of their own (the skin rewards are
+// paid by the skin panel).
 const UnpaidCase kUnpaidCases[] = {
     {"TrialVehicleOffer", &garage::Watch_Video_TestOffer_Completed,
      "the trial-vehicle offer panel"},

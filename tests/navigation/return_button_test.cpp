@@ -367,6 +367,7 @@ TEST_F(BackKeyTest, MissingHubOrUnknownSceneDoesNothing) {
     Back(); // the menu scene's quit panel answers the back key
     EXPECT_EQ(SetFlags(r), "inQuit");
     r.ImInDailyReward();
+    BackKeyHubs::dailyReward.reset();
     Back(); // no daily reward panel
     EXPECT_EQ(SetFlags(r), "inDailyReward");
 
