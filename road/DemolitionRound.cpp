@@ -171,6 +171,7 @@ void Manager::ContinueDemolition() {
     }
     timerStart = true;
     stopMassBlinking = false;
+    ++blinkGeneration; // the last round's blinking ends; a new one starts at 10 s left
     startTime = SinceLoad() + static_cast<float>(Int_secondChance_time);
     if (VehicleControl* v = Vehicle()) {
         v->StopPointEventsWhenCrash();

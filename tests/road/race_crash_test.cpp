@@ -9,7 +9,7 @@
 #include "engine/graphics/Animator.h"
 #include "engine/ui/GifRecorder.h"
 #include "engine/ui/Image.h"
-#include "road/RoadFixture.h"
+#include "road/RoadRewardFixture.h"
 #include "services/adapters/ironSource_Rewarded.h"
 #include "services/ads/LevelPlayAds.h"
 #include "vehicles/VehicleControl.h"
@@ -17,49 +17,9 @@
 namespace road_test {
 namespace {
 
-using sdk::AdNotice;
-using sdk::ShowScript;
-
-sdk::ShowStep Step(AdNotice notice, double at) {
-    sdk::ShowStep step;
-    step.notice = notice;
-    step.atSeconds = at;
-    return step;
-}
-
-class RaceCrash : public RoadFixture {
+class RaceCrash : public RoadRewardFixture {
 public:
-    // A returning player's race with the reward router (kept across scenes,
-    // as the menu's is), a rewarded video loaded when `videos`.
-    void OpenRace(bool videos = true) {
-        if (!ironSource_Rewarded::instance.alive()) {
-            e->CreateObject("IS_Rewarded").AddComponent<ironSource_Rewarded>();
-            e->Frame(1.0f / 60);
-        }
-        if (videos && !LevelPlayAds::IsInitialized()) {
-            ReadyAds();
-        } else if (videos) {
-            WaitForVideo();
-        }
-        settings().SetString("RaceDialogOK", "rdok");
-        RoadFixture::Open();
-    }
-    // The next rewarded video: displayed, paid after `paidAt` s (never when
-    // negative), closed after `closedAt` s.
-    void NextVideo(double paidAt, double closedAt) {
-        std::vector<sdk::ShowStep> steps{Step(AdNotice::Displayed, 0)};
-        if (paidAt >= 0) {
-            steps.push_back(Step(AdNotice::Rewarded, paidAt));
-        }
-        steps.push_back(Step(AdNotice::Closed, closedAt));
-        ads().script(sdk::AdKind::Rewarded).shows.push_back(ShowScript::Of(steps));
-    }
-    void NextVideo(sdk::ShowMode mode) {
-        ads().script(sdk::AdKind::Rewarded).shows.push_back(ShowScript::Of(mode));
-    }
-    void Frame() { e->Frame(1.0f / 60); }
-    std::string Screen() { return Hub().ScreenName(); }
-    engine::ui::GifRecorder& Gif() { return *e->FindObjectOfType<engine::ui::GifRecorder>(); }
+    void OpenRace(bool videos = true) { OpenMode(Manager::kRaceKey, videos); }
     // Crash, the revive button, and the video's answers played out.
     void CrashAndRevive() {
         Hub().Crash();
@@ -67,13 +27,6 @@ public:
         ASSERT_EQ(Screen(), "reviveOffer") << log.Dump();
         Tap("ReviveVideoButton");
         RunFor(1);
-    }
-    // Until a rewarded video is loaded again (after the last one's reload).
-    void WaitForVideo() {
-        for (int i = 0; i < 600 && !LevelPlayAds::IsRewardedAvailable(); ++i) {
-            Frame();
-        }
-        ASSERT_TRUE(LevelPlayAds::IsRewardedAvailable());
     }
 };
 
