@@ -9,6 +9,7 @@
 #include "engine/text/Numbers.h"
 #include "navigation/returnButton.h"
 #include "road/RoadUi.h"
+#include "road/firstDialog.h"
 #include "services/analytics/AnalyticsExtra.h"
 #include "vehicles/VehicleCamera.h"
 #include "vehicles/VehicleControl.h"
@@ -49,8 +50,7 @@ void Manager::Describe(engine::Fields<Manager>& f) {
         .Field("crosspromo_default", &Manager::crosspromo_default)
         .Field("crosspromo_drcu2", &Manager::crosspromo_drcu2)
         .Field("crosspromo_downloader", &Manager::crosspromo_downloader)
-        .Field("volumeSlider", &Manager::volumeSlider)
-        .Field("firstPlayDialog", &Manager::firstPlayDialog);
+        .Field("volumeSlider", &Manager::volumeSlider);
     f.Method("NOSEnabled", &Manager::NOSEnabled)
         .Method("NOSDisabled", &Manager::NOSDisabled)
         .Method("changeCameraPosition", &Manager::changeCameraPosition)
@@ -85,7 +85,19 @@ void Manager::Describe(engine::Fields<Manager>& f) {
         .Method("TestAnizoOn", &Manager::TestAnizoOn)
         .Method("Activation_Event_Anzu_AB_Test", &Manager::Activation_Event_Anzu_AB_Test)
         .Method("Audio_Thunder", &Manager::Audio_Thunder)
-        .Method("ComboHitPlayEffectsound", &Manager::ComboHitPlayEffectsound);
+        .Method("ComboHitPlayEffectsound", &Manager::ComboHitPlayEffectsound)
+        .Method("StartWatchingVideoAd", &Manager::StartWatchingVideoAd)
+        .Method("SkipContinue", &Manager::SkipContinue)
+        .Method("Audio_Shiny", &Manager::Audio_Shiny)
+        .Method("CountDown", &Manager::CountDown)
+        .Method("AddPoints_Demolishion", &Manager::AddPoints_Demolishion)
+        .Method("RV_Continue_Demolition", &Manager::RV_Continue_Demolition)
+        .Method("Exit_ContinueDemolition", &Manager::Exit_ContinueDemolition)
+        .Method("Tutorial_GameUI_On", &Manager::Tutorial_GameUI_On)
+        .Method("Tutorial_Demolition_Countdown", &Manager::Tutorial_Demolition_Countdown)
+        .Method("Audio_Tutorial", &Manager::Audio_Tutorial)
+        .Method("_showDialog_SlowDown", &Manager::_showDialog_SlowDown)
+        .Method("_showDialog_SlowDownCows", &Manager::_showDialog_SlowDownCows);
 #ifndef NDEBUG
     f.Method("DeletePlayerPrefs", &Manager::DeletePlayerPrefs);
 #endif
@@ -108,6 +120,7 @@ void Manager::ResetProcessState() {
 
 void Manager::Awake() {
     Instance = this;
+    demolitionMode_ = engine::Prefs().HasKey(kDemolitionKey);
     RewardHubs::road = engine::Ref<RoadRewardHub>(this);
     VehicleHubs::road = engine::Ref<RoadNitroNotices>(this);
     VehicleHubs::roadRun = engine::Ref<RoadRunHub>(this);
@@ -123,7 +136,9 @@ void Manager::OnDestroy() {
 }
 
 bool Manager::Demolition() const {
-    return engine::Prefs().HasKey(kDemolitionKey);
+    // The mode of the scene load: the way to the farm deletes the mode keys
+    // while the road is still up.
+    return demolitionMode_;
 }
 
 VehicleControl* Manager::Vehicle() {
@@ -273,6 +288,7 @@ void Manager::Start() {
     }
     // 9. Banner retry, remote presentation keys, the back key.
     CheckBannerLoad();
+    ReviveLooks();
     RC_Settings();
     if (returnButton* backKey = returnButton::Instance.get()) {
         backKey->ImInGamePlay();
@@ -299,6 +315,7 @@ void Manager::StartDemolition() {
     }
     Int_demolition_time = seconds;
     demolitionGameTime = seconds;
+    Int_secondChance_time = StoredSecondChanceSeconds();
     road_ui::SetText(bestDistanceText,
                      "BEST SCORE: " +
                          engine::text::FormatShortest(prefs.GetFloat("bestDestroyedCars", 0)));
@@ -309,15 +326,19 @@ void Manager::StartDemolition() {
     SetActive(demolishionScore, false);
     SetActive(gameOverDemolishionPanel, false);
     SetActive(przyczepa_obj, false);
-    if (prefs.HasKey("DemolishionDialogOK")) {
+    // Without its first-play dialog (seen before, or not in the scene) the
+    // round counts down at once; otherwise the dialog's OK starts it.
+    const firstDialog* dialogs = firstDialog::Instance.get();
+    if (dialogs == nullptr || !dialogs->DemolitionDialogDue()) {
         Show_Admob_Banner();
-        // The round's countdown belongs to the demolition round, built later.
+        CountDown();
     }
 }
 
 void Manager::StartRace() {
     engine::Settings& prefs = engine::Prefs();
-    if (prefs.HasKey("RaceDialogOK") || !firstPlayDialog.alive()) {
+    const firstDialog* dialogs = firstDialog::Instance.get();
+    if (dialogs == nullptr || !dialogs->RaceDialogDue()) {
         SetActive(gameUI, true);
         Show_Admob_Banner();
     } else {
@@ -338,10 +359,14 @@ void Manager::StartRace() {
 
 void Manager::Update() {
     if (!gameOver) {
-        if (!Demolition()) {
+        if (Demolition()) {
+            DemolitionFrame();
+        } else {
             RaceFrame(engine::Time::deltaTime());
         }
         CameraMove();
+    } else if (!stopWhenButtonsRetry) {
+        ReviveFrame(engine::Time::deltaTime());
     }
 }
 
@@ -399,91 +424,4 @@ void Manager::NOSDisabled() {
         c.a = kNitroAlphaOff;
         image->SetColor(c);
     }
-}
-
-// ---- The crash
-
-void Manager::Crash() {
-    if (gameOver) {
-        return;
-    }
-    Hide_Admob_Banner();
-    gameOver = true;
-    StoreRaceBests();
-    SetActive(gameUI, false);
-    SetActive(gameOverPanel, true);
-    road_ui::SetText(distanceObject, engine::text::FormatFixed(distance, 2) + " KM");
-    road_ui::SetText(coinText, engine::text::FormatFixed(scorePoints, 0));
-    if (VehicleControl* v = Vehicle()) {
-        v->StopPointEventsWhenCrash();
-    }
-    if (returnButton* backKey = returnButton::Instance.get()) {
-        backKey->ImInEndScreen();
-    }
-    PlayOnce(sound_crash);
-    AnalyticsExtra::Log("gamemode_race_distance");
-    AnalyticsExtra::Log("gamemode_race_score");
-}
-
-// ---- The reward router's side
-
-void Manager::ContinueAfterWatchVideo() {
-    // Only a crashed race run waiting for its revive continues; a late
-    // payout of another video finds nothing to revive.
-    if (Demolition() || !gameOver || !StartWatchingVidAd) {
-        engine::Log::Warning("Manager: a revive payout without a revive pending is ignored");
-        return;
-    }
-    ++countContinues;
-    gameOver = false;
-    if (countContinues == 1) {
-        StartWatchingVidAd = false;
-        timeLeft = 1;
-        stopMassRetry = false;
-        stopWhenButtonsRetry = false;
-        AnalyticsExtra::Log("gamemode_race_adcontinue");
-    } else {
-        adWatched = true;
-        AnalyticsExtra::Log("gamemode_race_adcontinue_2");
-    }
-    Show_Admob_Banner();
-    SetActive(gameUI, true);
-    SetActive(gameOverPanel, false);
-    SetActive(retryUnity, false);
-    if (VehicleCamera* cam = VehicleCamera::Instance.get()) {
-        cam->CameraAfterCrash();
-    }
-    if (returnButton* backKey = returnButton::Instance.get()) {
-        backKey->ImInGamePlay();
-    }
-}
-
-void Manager::ContinueDemolition() {
-    // The second chance belongs to the demolition round, built later; a
-    // payout outside a demolition round finds nothing to continue.
-    if (!Demolition() || !road_ui::IsActive(secondChancePanel)) {
-        engine::Log::Warning("Manager: a second-chance payout without its panel open is ignored");
-        return;
-    }
-    startTime = static_cast<float>(engine().timeSinceLevelLoad()) +
-                static_cast<float>(Int_secondChance_time);
-    timerStart = true;
-    if (VehicleControl* v = Vehicle()) {
-        v->StopPointEventsWhenCrash();
-    }
-    Show_Admob_Banner();
-    SetActive(gameUI, true);
-    SetActive(buttonsSteering, true);
-    SetActive(demolishionScore, true);
-    SetActive(timerLabel, true);
-    SetActive(timerText, true);
-    SetActive(secondChancePanel, false);
-    demolitionContinued = true;
-    AnalyticsExtra::Log("ad_rewardedReward_secondchance");
-}
-
-void Manager::AdSkippedRace() {
-    timeLeft = 0;
-    StartWatchingVidAd = false;
-    adWatched = false;
 }

@@ -15,6 +15,13 @@
 //   RoadWorldHub.cpp   what the road world (spawner, coins, upkeep) reads
 //                      of the hub
 //   RoadGif.cpp        the GIF recorder and the GIF button's canvas
+//   RaceCrash.cpp      the crash, the revive offer and its bar, the end
+//                      buttons, the revive by video, the revive's remote look
+//   DemolitionRound.cpp the demolition countdown, round timer and its blinking,
+//                      the destroyed-cars count, the second chance, the final
+//                      screen
+//   RoadDialogs.cpp    the first-play hooks, the road hints and the way to
+//                      the farm
 #include <array>
 #include <string>
 #include <vector>
@@ -81,6 +88,32 @@ public:
     static constexpr const char* kPlacementRestartDemolition = "Restart_Demolition";
     static constexpr const char* kPlacementDemolitionToFarm = "Demolition_To_Farm";
     static constexpr const char* kPlacementRemoveBanner = "Rewarded_RemoveBannerAds_Race";
+    // ---- Crash, revive and results
+    static constexpr const char* kPlacementContinueRace = "Rewarded_ContinueRace";
+    // A full revive bar empties in 5 s of game time.
+    static constexpr float kReviveBarDrainPerSecond = 0.2f;
+    static constexpr float kGifDelaySeconds = 1;
+    static constexpr double kCrashDistanceEventMaxKm = 3;
+    static constexpr engine::Color kReviveRedBarColor{1, 0.295f, 0.2f, 1};
+    static constexpr engine::Color kReviveBackgroundBlack{0, 0, 0, 0.184f};
+    static constexpr engine::Color kReviveBackgroundWhite{1, 1, 1, 0.184f};
+    // ---- Demolition round
+    static constexpr const char* kPlacementContinueDemolition = "Rewarded_ContinueDemolition";
+    static constexpr float kCountDownSeconds = 1.5f;
+    static constexpr float kBlinkFromSecondsLeft = 10;
+    static constexpr float kRoundEndSecondsLeft = 0.5f;
+    static constexpr float kBlinkStepSeconds = 1;
+    static constexpr float kCountFlashSeconds = 0.25f;
+    static constexpr engine::Color kCountDownColor{1, 0, 0, 1};
+    static constexpr engine::Color kTimerBlinkRed{1, 0, 0, 1};
+    static constexpr engine::Color kTimerBlinkYellow{0.996f, 1, 0.619f, 1};
+    static constexpr engine::Color kCountColorHit{1, 0, 0, 1};
+    static constexpr engine::Color kCountColorBasic{1, 1, 1, 1};
+    // ---- Dialogs and the way to the farm
+    static constexpr float kSlowDownHintSeconds = 1;
+    static constexpr float kSlowDownCowsHintSeconds = 1.4f;
+    static constexpr float kCityLoadDelaySeconds = 0.15f;
+    static constexpr const char* kCityScene = "A_MainMap";
     static constexpr const char* kCrossPromoReferrer =
         "&referrer=utm_source%3DKVT%26utm_medium%3DCrosspromo%26anid%3Dadmob";
 
@@ -139,9 +172,6 @@ public:
     engine::ObjectRef przyczepa_obj;
     engine::ObjectRef crosspromo_default, crosspromo_drcu2, crosspromo_downloader;
     engine::Ref<engine::ui::Slider> volumeSlider;
-    // The race's first-play dialog, when the scene has one; without it the
-    // HUD shows at once, as for a player who has seen the dialog.
-    engine::ObjectRef firstPlayDialog;
 
     // ---- Found by name at the session start
     engine::ObjectRef musicObject, loadingScreen, gameUI, distanceLabelObj, scoreLabelObj,
@@ -170,6 +200,12 @@ public:
     bool stopMassRetry = false, stopWhenButtonsRetry = false, stopMassGifSave = false,
          adWatched = false, doOncePerRace = false;
     int countContinues = 0;
+    // The demolition countdown has been started (it starts once).
+    bool countDownStarted = false;
+    // The blink loop that is current; an older loop ends at its next step.
+    int blinkGeneration = 0;
+    // The demolition final screen has been shown.
+    bool demolitionFinalShown = false;
     bool dist1KM = false, dist2KM = false, dist5KM = false, dist10KM = false, dist15KM = false,
          dist20KM = false, dist50KM = false;
     int activ_anzu_event_cooldown = 0;
@@ -198,9 +234,47 @@ public:
     void Crash() override;
     bool GameOver() const override { return gameOver; }
     void ClearGameOver() override { gameOver = false; }
+
+    // ---- Crash, revive and results (RaceCrash.cpp)
     void ContinueAfterWatchVideo() override;
-    void ContinueDemolition() override;
     void AdSkippedRace() override;
+    void StartWatchingVideoAd();
+    void SkipContinue();
+    void CloseButtonsWhenProgressBar();
+    void OpenButtonsNoRetry();
+    void Audio_Shiny();
+    // The revive offer's look from the remote keys (once, at the start).
+    void ReviveLooks();
+    // What the road screen shows: "dialog", "paused", "driving",
+    // "crashed" (a revive video on its way), "reviveOffer", "endPanel";
+    // in demolition "countdown", "secondChance", "final".
+    std::string ScreenName() const;
+    // One frame of a crashed run: the bar and the revive decision.
+    void ReviveFrame(float dt);
+    // The name of the short-run crash event for a distance in km.
+    static std::string CrashDistanceEvent(double km);
+
+    // ---- Demolition round (DemolitionRound.cpp)
+    void CountDown();
+    void AddPoints_Demolishion();
+    void DemolishionEndScreen();
+    void RV_Continue_Demolition();
+    void ContinueDemolition() override;
+    void Exit_ContinueDemolition();
+    void DemolitionEndScreen_Final();
+    // One frame of a running demolition round.
+    void DemolitionFrame();
+    // "RCONF_SECOND_CHANCE_TIME" as whole seconds; 0 when absent or unusable.
+    static int StoredSecondChanceSeconds();
+
+    // ---- Dialogs and the way to the farm (RoadDialogs.cpp)
+    void Tutorial_GameUI_On();
+    void Tutorial_Demolition_Countdown();
+    void Audio_Tutorial();
+    void _showDialog_SlowDown();
+    void _showDialog_SlowDownCows();
+    void RTC_start_loading_city();
+    void LoadScene_CityScene();
 
     // ---- The road world's side (RoadWorldHub.cpp)
     float bikeSpeedScroll() const override;
@@ -280,6 +354,7 @@ public:
     static void RestoreListenerVolume();
 
 private:
+    bool demolitionMode_ = false;
     struct PausedAfterCrash {
         bool open = false;
         bool gameOverPanel = false;
@@ -300,6 +375,13 @@ private:
     engine::Task CoolDriverBonus();
     engine::Task DelayedInterstitialLoad();
     engine::Task DelayedReload();
+    engine::Task GifPauseLater();
+    engine::Task GifSaveLater();
+    engine::Task CountDownRun();
+    engine::Task Blink(int generation);
+    engine::Task CountFlash();
+    engine::Task Hint(engine::ObjectRef dialog, float seconds);
+    engine::Task DelayedCityLoad();
     void LeaveScene(const char* scene);
     void CrossPromo(const char* package, const char* key, const char* value, const char* event);
     const char* ModeEvent(const char* race, const char* demolition) const;

@@ -7,7 +7,10 @@
 #include "road/AddCar.h"
 #include "road/Manager.h"
 #include "road/ScrollTexture.h"
+#include "road/RaceToCityManager.h"
+#include "road/firstDialog.h"
 #include "road/moveroad.h"
+#include "road/showDialogTrigger.h"
 
 namespace road {
 
@@ -16,10 +19,17 @@ void RegisterComponents() {
     engine::RegisterComponent<AddCar>();
     engine::RegisterComponent<ScrollTexture>();
     engine::RegisterComponent<moveroad>();
+    engine::RegisterComponent<firstDialog>();
+    engine::RegisterComponent<RaceToCityManager>();
+    engine::RegisterComponent<showDialog_SlowDown>();
+    engine::RegisterComponent<showDialog_SlowDownCows>();
+    engine::RegisterComponent<showDialog_JumpBonus>();
     engine::Engine::AddProcessStartHook("road", [](engine::Engine&) {
         Manager::ResetProcessState();
         ScrollTexture::ResetProcessState();
         moveroad::Instance = {};
+        firstDialog::Instance = {};
+        RaceToCityManager::Instance = {};
     });
 }
 
@@ -43,6 +53,19 @@ void WriteState(engine::Engine& engine, nlohmann::json& state) {
     r["bestScore"] = Rounded(prefs.GetFloat("bestScore", 0), 100);
     r["gameOver"] = Manager::gameOver;
     r["speed"] = Rounded(ScrollTexture::bikeSpeedScroll, 100);
+    r["screen"] = hub->ScreenName();
+    if (hub->Demolition()) {
+        r["destroyedCars"] = Rounded(Manager::scoreDemolishionPoints, 1);
+        r["bestDestroyedCars"] = Rounded(prefs.GetFloat("bestDestroyedCars", 0), 1);
+        r["timerRunning"] = hub->timerStart;
+        r["timeLeft"] = hub->timerStart ? Rounded(hub->guiTime, 100) : 0.0;
+        r["secondChanceSeconds"] = hub->Int_secondChance_time;
+        r["secondChanceUsed"] = hub->demolitionContinued;
+    } else {
+        r["reviveBar"] = Rounded(hub->timeLeft, 1000);
+        r["revives"] = hub->countContinues;
+        r["reviveVideoPending"] = hub->StartWatchingVidAd;
+    }
     state["road"] = std::move(r);
 }
 

@@ -77,6 +77,7 @@ void ironSource_Rewarded::Start() {
         [this](int code, const std::string& reason) { RewardedVideoOnAdShowFailedEvent(code, reason); },
         this);
     LevelPlayAds::RewardedClicked.Add([this] { RewardedVideoOnAdClickedEvent(); }, this);
+    LevelPlayAds::RewardedAbandoned.Add([this](bool) { RewardedVideoAbandoned(); }, this);
     LevelPlayAds::RegisterRewardedConsumer();
     rv_count_24h = Prefs().GetInt(CountKey);
     if (!Prefs().HasKey(TimerKey) && !Prefs().HasKey(TimerFinishedKey)) {
@@ -95,6 +96,7 @@ void ironSource_Rewarded::UnsubscribeEvents() {
     LevelPlayAds::RewardedGranted.RemoveKey(this);
     LevelPlayAds::RewardedShowFailed.RemoveKey(this);
     LevelPlayAds::RewardedClicked.RemoveKey(this);
+    LevelPlayAds::RewardedAbandoned.RemoveKey(this);
 }
 
 // ---------------------------------------------------------------- 24-hour window
@@ -331,6 +333,21 @@ void ironSource_Rewarded::RewardedVideoOnAdOpenedEvent() {
 void ironSource_Rewarded::RewardedVideoOnAdShowFailedEvent(int code, const std::string&) {
     adapters::LogPlain(adapters::WithCode("ad_rewFail_", code));
     adapters::LogPlain("ad_rewardedFailed");
+    EndReviveWait("could not be shown");
+}
+
+void ironSource_Rewarded::RewardedVideoAbandoned() {
+    EndReviveWait("was given up without a close");
+}
+
+void ironSource_Rewarded::EndReviveWait(const char* why) {
+    // A revive video that ends without its close would leave the crashed
+    // run waiting for ever: it ends as declined, and the end buttons come.
+    if (RoadRewardHub* road = RewardHubs::road.get(); road != nullptr && road->StartWatchingVidAd) {
+        engine::Log::Info(std::string("ironSource_Rewarded: the revive video ") + why +
+                          "; the revive is declined");
+        road->AdSkippedRace();
+    }
 }
 
 void ironSource_Rewarded::RewardedVideoOnAdClickedEvent() {

@@ -62,11 +62,16 @@ public:
     void AdjustRewardedVideoButtons(bool available);
     void RewardedVideoOnAdShowFailedEvent(int code, const std::string& reason);
     void RewardedVideoOnAdClickedEvent();
+    // The ad layer's watchdog gave a video up without a close.
+    void RewardedVideoAbandoned();
 
     static void ResetProcessState();
 
 private:
     void UnsubscribeEvents();
+    // A revive wait of the road hub ends as declined (the video ended
+    // without the close that would have ended it).
+    void EndReviveWait(const char* why);
     void EndWindow();
     void CountWindowReward();
     // Each returns whether a hub of its kind existed.

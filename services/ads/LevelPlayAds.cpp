@@ -461,6 +461,7 @@ void LevelPlayAds::ClearAdEvents() {
     RewardedClosed.Clear();
     RewardedShowFailed.Clear();
     RewardedClicked.Clear();
+    RewardedAbandoned.Clear();
     RewardedAvailabilityChanged.Clear();
     InterstitialLoaded.Clear();
     InterstitialLoadFailed.Clear();

@@ -120,7 +120,7 @@ public:
     // completion, which happens exactly once, by the first of: the close
     // after the reward, the reward after the close, the end of the 1.5 s
     // grace after a close without reward, a display failure, a throwing show
-    // call, or the 180 s watchdog. The SDK's reward and close notifications
+    // call, or the 180 s watchdog (which raises RewardedAbandoned). The SDK's reward and close notifications
     // may come in either order, late or never; once the request is complete
     // later ones are ignored. RewardedGranted is raised at most once per
     // request (the reward router pays it), RewardedClosed once when the
@@ -169,6 +169,9 @@ public:
     static inline engine::Event<const std::string&> RewardedGranted{"LevelPlayAds.RewardedGranted"};
     // Whether the reward was granted.
     static inline engine::Event<bool> RewardedClosed{"LevelPlayAds.RewardedClosed"};
+    // The watchdog gave the request up with no close (whether the reward
+    // was granted); raised once for such a request, instead of RewardedClosed.
+    static inline engine::Event<bool> RewardedAbandoned{"LevelPlayAds.RewardedAbandoned"};
     // Code and reason.
     static inline engine::Event<int, const std::string&> RewardedShowFailed{
         "LevelPlayAds.RewardedShowFailed"};

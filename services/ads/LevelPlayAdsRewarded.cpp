@@ -207,6 +207,7 @@ void LevelPlayAds::ShowRewarded(const std::string& placement) {
         }
         Warn("LevelPlayAds: rewarded request watchdog fired for ", request->Placement);
         CompleteRewardRequest(request, request->Granted, false);
+        RewardedAbandoned.Raise(request->Granted);
     });
     NotifyRewardedAvailability();
 }

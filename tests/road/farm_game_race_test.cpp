@@ -1,5 +1,5 @@
 // The real executable: a new player signs in to the game service, goes from
-// the menu to a race, holds the throttle for a minute of game time on the
+// the menu to a race, closes its first-play dialog, holds the throttle for a minute of game time on the
 // road with its scenery, pauses, drives into the left barrier (the new best
 // distance goes to the leaderboard) and goes back to the menu with the best
 // kept.
@@ -27,6 +27,7 @@ TEST(FarmGameRace, AMinuteOnTheRoadGrowsDistanceAndScoreAndKeepsTheBest) {
                                                            "wait 0.1\n"
                                                            "tap RaceModeButton\n"
                                                            "wait 1\n"
+                                                           "tap RaceDialogOKButton\n"
                                                            "state\n" // 0: the race starts
                                                            "key down Up\n"
                                                            "wait 30\n"
@@ -58,6 +59,7 @@ TEST(FarmGameRace, AMinuteOnTheRoadGrowsDistanceAndScoreAndKeepsTheBest) {
     EXPECT_EQ(start["mode"], "race");
     EXPECT_EQ(start["distance"], 0.0);
     EXPECT_EQ(start["best"], 0.0);
+    EXPECT_NE(run.out.find("button RaceDialogOKButton \"OK\""), std::string::npos) << run.out;
     const auto& half = states[1]["road"];
     const auto& minute = states[2]["road"];
     EXPECT_GT(half["distance"].get<double>(), 0.5) << run.out;

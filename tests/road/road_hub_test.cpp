@@ -4,6 +4,7 @@
 
 #include "navigation/returnButton.h"
 #include "road/RoadHubs.h"
+#include "road/firstDialog.h"
 #include "road/RoadUi.h"
 #include "support/TestEngine.h"
 #include "road/RoadFixture.h"
@@ -44,18 +45,19 @@ TEST_F(RoadHubStart, ARaceForAReturningPlayerShowsTheHudAndTheBanner) {
 }
 
 TEST_F(RoadHubStart, AFirstRaceKeepsTheHudAndTheBannerForTheFirstPlayDialog) {
-    Load();
-    engine::GameObject& dialog = e->CreateObject("RaceDialog");
-    Hub().firstPlayDialog = engine::ObjectRef(&dialog);
-    e->Frame(1.0f / 60);
+    Open();
+    EXPECT_TRUE(Active("RaceDialog"));
     EXPECT_FALSE(Active("Game UI"));
     EXPECT_FALSE(Wanted());
 }
 
 TEST_F(RoadHubStart, ARaceWithoutAFirstPlayDialogShowsTheHudAtOnce) {
-    Open();
+    Load();
+    firstDialog::Instance->raceDialog = {};
+    e->Frame(1.0f / 60);
     EXPECT_FALSE(settings().HasKey("RaceDialogOK"));
     EXPECT_TRUE(Active("Game UI"));
+    EXPECT_TRUE(Wanted());
 }
 
 TEST_F(RoadHubStart, DemolitionHidesTheRaceHudAndShowsTheBestCount) {
