@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "road/CarSpawner.h"
 #include "road/EnvironmentSpawner.h"
 #include "road/RoadHubStandIn.h"
 #include "road/animalDestroy.h"
@@ -16,6 +17,7 @@ namespace road {
 
 void RegisterWorldComponents() {
     engine::RegisterComponent<EnvironmentSpawner>();
+    engine::RegisterComponent<CarSpawner>();
     engine::RegisterComponent<destroyBuildings>();
     engine::RegisterComponent<moveBariera>();
     engine::RegisterComponent<coinScript>();

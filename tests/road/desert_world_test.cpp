@@ -14,6 +14,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Looks.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "garage/weather/weatherController.h"
 #include "road/EnvironmentSpawner.h"
@@ -90,6 +91,35 @@ TEST_F(DesertWorld, TheSpawnersDataIsBoundAndSound) {
     EXPECT_FALSE(s.barieraPrawa->activeInHierarchy())
         << "a live template would hand itself on";
     EXPECT_TRUE(s.barieraPrawa->CompareTag("barieraPrawa"));
+}
+
+TEST_F(DesertWorld, TheBarriersStandOnTheRoadsEdgesAndTheGrassBelowTheRoad) {
+    Open();
+    e->Frame(1.0f / 60);
+    const engine::GameObject* road = Object("road");
+    const engine::GameObject* left = Object("barieraLewa");
+    const engine::GameObject* grass = Object("Grass");
+    ASSERT_TRUE(road != nullptr && left != nullptr && grass != nullptr);
+    const auto box = [](const engine::GameObject* o) {
+        return o->GetComponent<engine::BoxCollider>()->size();
+    };
+    const engine::Vec3 r = road->transform().position();
+    const float leftEdge = r.z - box(road).z / 2;
+    const float rightEdge = r.z + box(road).z / 2;
+    const float top = r.y + box(road).y / 2;
+    // The left barrier's inner face and the right segments' at the edges.
+    EXPECT_NEAR(left->transform().position().z + box(left).z / 2, leftEdge, 0.3f);
+    EXPECT_LE(left->transform().position().y - box(left).y / 2, top) << "no gap under it";
+    for (moveBariera* b : e->FindObjectsOfType<moveBariera>(false)) {
+        const engine::Vec3 p = b->transform().position();
+        EXPECT_NEAR(p.z - b->GetComponent<engine::BoxCollider>()->size().z / 2, rightEdge, 0.3f);
+        EXPECT_LE(p.y - b->GetComponent<engine::BoxCollider>()->size().y / 2, top);
+    }
+    // The grass lies just below the road surface, across the whole road.
+    const engine::Vec3 g = grass->transform().position();
+    EXPECT_NEAR(g.y + box(grass).y / 2, top, 0.05f);
+    EXPECT_LT(g.y + box(grass).y / 2, top);
+    EXPECT_NEAR(g.z, r.z, 0.01f);
 }
 
 TEST_F(DesertWorld, TheHubIsTheRoadWorldsHub) {
