@@ -451,7 +451,33 @@ engine::Task DailyReward::ClaimSequence(std::int32_t day) {
             SetActive(blowEffects[effect], false);
         }
     } else {
+        // The prize is drawn and stored before the box animation, so that
+        // leaving the menu during it loses nothing.
         const CarsStatus cars = GetCarsStatus();
+        const float v = engine::Rng().value();
+        std::size_t shownIcon = 0;
+        std::string prizeText;
+        if (v > 0 && v <= kVehicleChance && !cars.unavailableCars.empty()) {
+            const int pick =
+                engine::Rng().Range(0, static_cast<int>(cars.unavailableCars.size()));
+            const Car& car = cars.unavailableCars[static_cast<std::size_t>(pick)];
+            prefs.SetString(car.unlockedString, car.unlockedValue);
+            lastPaidKg = 0;
+            lastPaidVehicle = car.unlockedString;
+            shownIcon = static_cast<std::size_t>(car.icon);
+            prizeText = kNewVehicle;
+            engine::Log::Info("DailyReward: the mystery box unlocked " + car.unlockedString);
+            AnalyticsExtra::Log("dailyReward_mysteryBox_car", [key = car.unlockedString] {
+                return std::optional(AnalyticsExtra::Item(AnalyticsExtra::UnlockKeyItemId(key)));
+            });
+        } else {
+            const std::int32_t amount = engine::Rng().Range(kBoxKgMin, kBoxKgMax);
+            const std::int32_t balance = PayKilograms(amount);
+            prizeText = std::to_string(amount);
+            AnalyticsExtra::Log("dailyReward_mysteryBox_kgs", [amount, balance] {
+                return std::optional(AnalyticsExtra::Amount(amount, balance));
+            });
+        }
         SetText(mysteryBoxText, kMysteryBox);
         if (!icons.empty()) {
             SetActive(icons[0], false);
@@ -477,29 +503,7 @@ engine::Task DailyReward::ClaimSequence(std::int32_t day) {
         if (blowEffects.size() > 4) {
             SetActive(blowEffects[4], true);
         }
-        const float v = engine::Rng().value();
-        std::size_t shownIcon = 0;
-        if (v > 0 && v <= kVehicleChance && !cars.unavailableCars.empty()) {
-            const int pick =
-                engine::Rng().Range(0, static_cast<int>(cars.unavailableCars.size()));
-            const Car& car = cars.unavailableCars[static_cast<std::size_t>(pick)];
-            prefs.SetString(car.unlockedString, car.unlockedValue);
-            lastPaidKg = 0;
-            lastPaidVehicle = car.unlockedString;
-            shownIcon = static_cast<std::size_t>(car.icon);
-            SetText(mysteryBoxText, kNewVehicle);
-            engine::Log::Info("DailyReward: the mystery box unlocked " + car.unlockedString);
-            AnalyticsExtra::Log("dailyReward_mysteryBox_car", [key = car.unlockedString] {
-                return std::optional(AnalyticsExtra::Item(AnalyticsExtra::UnlockKeyItemId(key)));
-            });
-        } else {
-            const std::int32_t amount = engine::Rng().Range(kBoxKgMin, kBoxKgMax);
-            const std::int32_t balance = PayKilograms(amount);
-            SetText(mysteryBoxText, std::to_string(amount));
-            AnalyticsExtra::Log("dailyReward_mysteryBox_kgs", [amount, balance] {
-                return std::optional(AnalyticsExtra::Amount(amount, balance));
-            });
-        }
+        SetText(mysteryBoxText, prizeText);
         if (shownIcon < icons.size()) {
             SetActive(icons[shownIcon], true);
             if (engine::Animator* a = AnimatorOf(icons[shownIcon])) {

@@ -167,9 +167,17 @@ void garage::CustomizationSelector(int vehicle) {
                      customisation::StoredPartOn(parts[i]));
         }
     }
+    // The switches exist only once the power engine is unlocked.
+    const bool unlocked = engine::Prefs().HasKey(kPowerEngineUnlocked);
     for (const PowerEnginePair& pe : PowerEnginePairs()) {
-        if (pe.vehicle == vehicle) {
+        if (pe.vehicle != vehicle) {
+            continue;
+        }
+        if (unlocked) {
             ShowPair(*this, pe.on, pe.off, engine::Prefs().HasKey(pe.key));
+        } else {
+            SetActive(this->*pe.on, false);
+            SetActive(this->*pe.off, false);
         }
     }
 }

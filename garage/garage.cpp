@@ -481,6 +481,7 @@ void garage::ResetProcessState() {
     startPanel.reset();
     startPanelContent.reset();
     livesTimerAds_48h.clear();
+    livesTimerAds.clear();
     GarageHubs::achievements.reset();
     GarageHubs::rider.reset();
     GarageHubs::score.reset();

@@ -38,6 +38,12 @@ public:
     }
     void ExpectPairs(bool keysPresent) {
         for (const Pair& p : GetParam().pairs) {
+            if (std::string(p.key).rfind("PE_", 0) == 0 && !settings().HasKey("PowerEngine_Unlocked")) {
+                // The power-engine switches come with its unlock.
+                EXPECT_FALSE(Active(p.on)) << p.on;
+                EXPECT_FALSE(Active(p.off)) << p.off;
+                continue;
+            }
             const bool onShown = p.onWithKey == keysPresent;
             EXPECT_EQ(Active(p.on), onShown) << p.on;
             EXPECT_EQ(Active(p.off), !onShown) << p.off;

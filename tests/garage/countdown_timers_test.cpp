@@ -79,8 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RewardsFixture, TheFortyEightHourTextSwitchesToSecondsForGood) {
-    Open();
+    settings().SetInt("selectedCar", 6); // the Modern tractor's lock panel is on show
+    OpenGarage();
     RunFor(0.2);
+    EXPECT_TRUE(Active("TextNotReadyUnlock48h"));
     Advance(Hours(18));
     RunFor(1.1);
     EXPECT_EQ(Timers().ads48h.text, "30 H 00 MIN");
@@ -100,6 +102,10 @@ TEST_F(RewardsFixture, TheFortyEightHourTextSwitchesToSecondsForGood) {
     EXPECT_EQ(Timers().ads48h.text, "00 S");
     EXPECT_EQ(settings().GetString("Timer_Finished_48h"), "tff48h");
     EXPECT_FALSE(Timers().ads48h.running);
+    EXPECT_TRUE(Active("TextReadyUnlock48h")) << "the lock panel follows at once";
+    EXPECT_FALSE(Active("TextNotReadyUnlock48h"));
+    Tap("BuyButtonFree48h");
+    EXPECT_EQ(settings().GetString("Modern_Unlocked"), "vm");
     ReopenMenu();
     EXPECT_FALSE(Timers().ads48h.running) << "a finished countdown is not resumed";
 }

@@ -262,6 +262,23 @@ TEST_F(DailyRewardFixture, ADuplicateClaimPaysOnce) {
     EXPECT_EQ(Count("dailyReward_claim_button"), 1);
 }
 
+TEST_F(DailyRewardFixture, LeavingTheMenuDuringAClaimLosesNothing) {
+    settings().SetInt("DailyRewardDay", 4);
+    StoreStart("DailyRewardTimer", Hours(25));
+    for (const char* key : {"JD_Unlocked", "Backhoe_Unlocked", "Modern_Unlocked",
+                            "Cabrio_Unlocked", "Classy_Unlocked", "CornHarv_Unlocked"}) {
+        settings().SetString(key, "x");
+    }
+    Open();
+    RunFor(0.2);
+    Tap("DailyRewardClaimButton");
+    ReopenMenu();
+    EXPECT_EQ(Day(), 5);
+    EXPECT_GE(Score(), 1000) << "the box's kilograms were stored with the claim";
+    EXPECT_FALSE(Daily().ClaimDue());
+    EXPECT_FALSE(Active("DailyRewardPanel"));
+}
+
 TEST_F(DailyRewardFixture, TheScoreIsReadAgainBeforePayingAndSaturates) {
     Open();
     RunFor(0.2);

@@ -89,4 +89,30 @@ TEST(FarmGameRewards, TwoDailyRewardsThenARaceWithTheTrialVehicle) {
               std::string::npos);
 }
 
+TEST(FarmGameRewards, ThePowerEngineADayLaterLiftsThePickupsTopSpeed) {
+    const std::string data =
+        ::testing::TempDir() + "farm-game-power-engine-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const auto plays = testing_support::AssetDir().parent_path() / "tests/plays";
+    const auto run = testing_support::RunFarmGame(
+        data, "--fast --script '" + (plays / "power-engine.txt").string() + "' 2>&1");
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("error:"), std::string::npos) << run.out;
+    const auto states = testing_support::StateLines(run.out);
+    ASSERT_EQ(states.size(), 3u) << run.out;
+    EXPECT_EQ(states[0]["garage"]["screen"], "powerEngine");
+    EXPECT_EQ(states[0]["rewards"]["powerEngine"]["ready"], true);
+    EXPECT_EQ(states[0]["rewards"]["powerEngine"]["countdown"], "00:00:00");
+    EXPECT_EQ(states[1]["rewards"]["powerEngine"]["unlocked"], true);
+    EXPECT_EQ(states[1]["rewards"]["powerEngine"]["pickup"], true);
+    EXPECT_EQ(states[1]["garage"]["screen"], "customization");
+    EXPECT_EQ(states[2]["scene"], "Desert");
+    EXPECT_EQ(states[2]["looks"]["driver"]["vehicle"], 2);
+    const double speed = states[2]["vehicle"]["speed"];
+    EXPECT_GT(speed, 220.0) << "past the pickup's usual limit of 200 km/h";
+    EXPECT_LE(speed, 300.5);
+    EXPECT_NE(run.out.find("PE_Hummer_On = \"peHummeron\""), std::string::npos) << run.out;
+}
+
 } // namespace

@@ -96,7 +96,8 @@ TEST_F(GarageFixture, TheMenuButtonsAreBoundAndNoDebugControlIs) {
     }
     for (auto* b : e->FindObjectsOfType<engine::ui::Button>(true)) {
         for (const std::string& binding : Bindings(*b)) {
-            for (const char* debug : {"DelAllPrefs", "GiveMeMinutes", "GiveMe60Minutes"}) {
+            for (const char* debug :
+                 {"DelAllPrefs", "GiveMeMinutes", "GiveMe60Minutes", "Test_Start_DR"}) {
                 EXPECT_EQ(binding.find(debug), std::string::npos) << b->name();
             }
         }

@@ -29,6 +29,8 @@ public:
 TEST_F(PowerEngineFixture, RefusedOneSecondBeforeTheEndThenUnlockedOnce) {
     OpenCustomisation();
     ASSERT_TRUE(Active("button_power_engine_global"));
+    EXPECT_FALSE(Active("button_power_engine_Hummer_off")) << "no switch before the unlock";
+    EXPECT_FALSE(Active("button_power_engine_Hummer_on"));
     Tap("button_power_engine_global");
     EXPECT_TRUE(Active("PowerEnginePanel"));
     EXPECT_FALSE(Active("CustomizationPanel"));
