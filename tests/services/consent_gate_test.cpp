@@ -29,8 +29,7 @@ void PrintTo(const GateCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ConsentGateRecords : public StartupFixture,
-                           public ::testing::WithParamInterface<GateCase> {
+class ConsentGateRecords : public StartupFixture, public ::testing::WithParamInterface<GateCase> {
 public:
     bool Called(const std::string& call) {
         const std::vector<std::string> calls = ads().calls();
@@ -87,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true, false},
         GateCase{"FormFailed", [](StartupFixture& f) { FormAnswered(f, FormAnswer::Fail); }, false,
                  false},
-        GateCase{"InfoUpdateFailed", [](StartupFixture& f) { InfoUpdate(f, Outcome::Fail); },
-                 false, false},
+        GateCase{"InfoUpdateFailed", [](StartupFixture& f) { InfoUpdate(f, Outcome::Fail); }, false,
+                 false},
         GateCase{"NoAnswerWithinTenSeconds",
                  [](StartupFixture& f) { InfoUpdate(f, Outcome::Silent); }, false, false},
         GateCase{"InfoUpdateFailedAfterTheMenuWasLeft",
