@@ -15,6 +15,7 @@
 #include "navigation/returnButton.h"
 #include "sdk/SdkHost.h"
 #include "services/Failure.h"
+#include "services/ads/ConsentGate.h"
 #include "services/ads/LevelPlayAds.h"
 #include "startup/GDPRboot.h"
 #include "startup/firebase_init_kvt.h"
@@ -370,9 +371,7 @@ void garage::Accept_GDPR() {
     } else {
         engine::Log::Info("garage: no splash in this scene; the gate is passed without it");
     }
-    prefs.SetInt("GDPR_PersonalAds", 1);
-    prefs.SetInt("GDPR_Analytics", 1);
-    LevelPlayAds::SetDoNotSell(false);
+    ConsentGate::RecordChoices();
     gdprAccepted = true;
     if (GDPRboot* boot = GDPRboot::Instance.get()) {
         boot->Enable_SDKs_After_GDPR_Accept();

@@ -231,8 +231,8 @@ public:
     // ---- The consent gate
     // Passes the gate when "GDPR_Accept_new" is absent; else nothing.
     void Open_GDPR_Panel() override;
-    // Passes the gate: the key, the splash, the privacy switches on, the
-    // do-not-sell flag off, then the services.
+    // Passes the gate: the key, the splash, the privacy choices when the
+    // consent flow answered (ConsentGate::RecordChoices), then the services.
     void Accept_GDPR();
 
     // ---- The menu checks (the splash applies the first five in this order)

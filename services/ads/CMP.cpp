@@ -50,8 +50,10 @@ void CMP::OnConsentInfoUpdated(const std::optional<sdk::FormError>& error) {
     }
     engine::Log::Error(error->message);
     consentAnswered = true;
-    OpenGdprPanel();
+    // Set before the gate is passed: the gate records no choice after a
+    // failed flow.
     error_consent = true;
+    OpenGdprPanel();
 }
 
 void CMP::OnFormDismissed(const std::optional<sdk::FormError>& error) {
@@ -60,8 +62,8 @@ void CMP::OnFormDismissed(const std::optional<sdk::FormError>& error) {
         consentAnswered = true;
         if (error) {
             engine::Log::Error(error->message);
-            OpenGdprPanel();
             error_form = true;
+            OpenGdprPanel();
             return;
         }
         if (sdk::Consent().CanRequestAds()) {

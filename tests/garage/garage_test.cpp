@@ -28,9 +28,10 @@ TEST_F(MenuHub, OpenGdprPanelPassesTheGateOnce) {
     ASSERT_FALSE(GatePassed());
     Hub().Open_GDPR_Panel();
     EXPECT_EQ(settings().GetString(kGateKey), "gaccnew");
-    EXPECT_EQ(settings().GetInt("GDPR_PersonalAds", -1), 1);
-    EXPECT_EQ(settings().GetInt("GDPR_Analytics", -1), 1);
-    EXPECT_EQ(ads().doNotSell(), false);
+    // The consent flow has not answered: no choice is recorded for the user.
+    EXPECT_FALSE(settings().HasKey("GDPR_PersonalAds"));
+    EXPECT_FALSE(settings().HasKey("GDPR_Analytics"));
+    EXPECT_EQ(ads().doNotSell(), std::nullopt);
     EXPECT_TRUE(garage::gdprAccepted);
     EXPECT_TRUE(SplashVisible()) << "the acceptance starts the splash";
     EXPECT_TRUE(Active("FirebaseOBJ"));

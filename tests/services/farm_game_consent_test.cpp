@@ -73,3 +73,25 @@ TEST(FarmGameExecutable, AnOfflineDeviceWithAFailingUpdateWaitsForTheNetwork) {
     std::filesystem::remove_all(data);
     std::filesystem::remove(profile);
 }
+
+// A consent flow that fails online passes the game's gate without recording
+// a choice the player never made; the resolver decides from what the consent
+// SDK knows.
+TEST(FarmGameExecutable, AFailedConsentFlowPassesTheGateWithoutRecordingAConsent) {
+    const std::string data =
+        ::testing::TempDir() + "farm-game-consent-fail-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    const std::string profile = data + ".device.json";
+    std::ofstream(profile) << R"({"consent": {"infoUpdate": "fail", "errorMessage": "broken"}})";
+    const GameRun r = RunGame("wait 12\nget GDPR_Accept_new\nget GDPR_PersonalAds\n"
+                              "get GDPR_Analytics\nquit\n",
+                              data, "--device '" + profile + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r, "GDPR_Accept_new = \"gaccnew\"")) << r.out;
+    EXPECT_TRUE(Has(r, "GDPR_PersonalAds = absent")) << r.out;
+    EXPECT_TRUE(Has(r, "GDPR_Analytics = absent")) << r.out;
+    EXPECT_TRUE(Has(r, "ConsentGate: the consent flow gave no answer")) << r.out;
+    EXPECT_FALSE(Has(r, "SetGDPRConsent(True)")) << r.out;
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(profile);
+}
