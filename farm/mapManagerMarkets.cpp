@@ -11,7 +11,6 @@
 #include "farm/pipeController.h"
 #include "farm/prasaController.h"
 #include "services/analytics/AnalyticsExtra.h"
-#include "vehicles/VehicleControl.h"
 
 using farm_ui::SetActive;
 using farm_ui::SetText;
