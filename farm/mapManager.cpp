@@ -157,6 +157,29 @@ void mapManager::ReleaseVehicle() {
     }
 }
 
+void mapManager::HoldVehicleAtMarket(bool hold) {
+    const VehicleCamera* driving = VehicleCamera::Instance.get();
+    VehicleControl* v = driving != nullptr && driving->carScript.alive()
+                            ? driving->carScript.get()
+                            : VehicleControl::Instance.get();
+    if (v == nullptr) {
+        return;
+    }
+    if (hold) {
+        v->StopPointEventsWhenCrash();
+    }
+    v->brake = hold;
+    if (engine::Rigidbody* held = heldBody_.get()) {
+        held->SetDrag(heldDrag_);
+        heldBody_.reset();
+    }
+    if (engine::Rigidbody* body = v->body(); hold && body != nullptr) {
+        heldBody_ = body;
+        heldDrag_ = body->drag();
+        body->SetDrag(kMarketHoldDrag);
+    }
+}
+
 void mapManager::RestoreVolume() {
     engine::Settings& prefs = engine::Prefs();
     engine::AudioListener::SetVolume(prefs.HasKey("volume") ? prefs.GetFloat("volume", 1) : 1.0f);

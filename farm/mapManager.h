@@ -19,6 +19,7 @@
 #include "engine/Reflection.h"
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Looks.h"
+#include "engine/physics/Rigidbody.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "navigation/BackKeyHubs.h"
 #include "services/RewardHubs.h"
@@ -59,6 +60,9 @@ public:
     static constexpr std::int32_t kOilMagnateAbove = 1000;
     static constexpr std::int32_t kBustedReward = 100;
     static constexpr std::int32_t kTrainOilReward = 20;
+    // A vehicle held at a market slows with this drag (per second) besides
+    // its brake: one driven in at full speed stops within about ten metres.
+    static constexpr float kMarketHoldDrag = 2;
 
     static inline engine::Ref<mapManager> Instance;
 
@@ -282,7 +286,14 @@ private:
     void Play(const engine::AudioClip& clip);
     void DeclareBackKey(void (returnButton::*setter)());
     void ReleaseVehicle();
+    // A market holds the driven vehicle while its panel is open: its inputs
+    // released and its brake on, so a vehicle driven in at speed with the
+    // pedal held stops at the market; closing the panel lets the brake go.
+    void HoldVehicleAtMarket(bool hold);
     void RestoreVolume();
+    // The vehicle held at a market and its drag before.
+    engine::Ref<engine::Rigidbody> heldBody_;
+    float heldDrag_ = 0;
     // Logs an event without parameters when analytics is ready.
     static void Event(const std::string& name);
     // Adds `amount` to the stored farm total, shows and reports it.

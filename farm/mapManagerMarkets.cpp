@@ -119,7 +119,7 @@ void mapManager::Open_Skup_Panel() {
     SetText(rice_score_txt, std::to_string(pipeController::ziarno_rice_score));
     SetText(farmscore_txt, std::to_string(farmScore) + " KG");
     Play(sound_plopMap);
-    ReleaseVehicle();
+    HoldVehicleAtMarket(true);
     Event("skup_panel");
 }
 
@@ -127,6 +127,7 @@ void mapManager::Exit_Skup_Panel() {
     Show_Admob_Banner();
     SetActive(skupPanel, false);
     Play(sound_plopMap);
+    HoldVehicleAtMarket(false);
 }
 
 void mapManager::SellCrop(std::int32_t& load, const engine::ObjectRef& text,
@@ -185,7 +186,7 @@ void mapManager::Open_Skup_Oil_Panel() {
     SetText(oil_score_txt, std::to_string(oilScript::oilScore));
     SetText(oilscoreGlobal_txt, std::to_string(oilScore_prefs) + " BARRELS");
     Play(sound_plopMap);
-    ReleaseVehicle();
+    HoldVehicleAtMarket(true);
     Event("skup_oil_panel");
 }
 
@@ -193,6 +194,7 @@ void mapManager::Exit_Skup_Oil_Panel() {
     Show_Admob_Banner();
     SetActive(skupPanel_oil, false);
     Play(sound_plopMap);
+    HoldVehicleAtMarket(false);
 }
 
 void mapManager::Button_Sell_Skup_Oil() {

@@ -116,11 +116,21 @@ def harvester_parts(vid, prefix, header_field, straw, rice):
     return objs
 
 
-def template(obj_id, name, tag, shape):
+# A grain object is a small box that hardly rolls: a poured pile comes to
+# rest within seconds and its bodies sleep, so piles at the market cost the
+# frame nothing once they lie still. (Small spheres far from the centre of
+# the 8 km ground box never rest: the contact test loses precision there.)
+GRAIN_SHAPE = {"type": "BoxCollider", "fields": {"size": [0.22, 0.22, 0.22]}}
+GRAIN_BODY = {"angularDrag": 3.0}
+
+
+def template(obj_id, name, tag, shape, body=None):
     """An inactive template of a spawned object (a small dynamic body)."""
+    fields = {"mass": 1.0}
+    fields.update(body or {})
     return {"id": obj_id, "name": name, "tag": tag, "active": False,
             "position": [0, -50, 0],
-            "components": [{"type": "Rigidbody", "fields": {"mass": 1.0}}, shape]}
+            "components": [{"type": "Rigidbody", "fields": fields}, shape]}
 
 
 def fields():
@@ -271,11 +281,10 @@ def main():
     objs += harvester_parts("cornharv", "CornHarv", "header_corn", straw=False, rice=False)
     objs += harvester_parts("class", "Class", "header_class", straw=True, rice=False)
 
-    sphere = {"type": "SphereCollider", "fields": {"radius": 0.12}}
     objs += [
-        template("grainTemplate", "Grain", "ziarno", sphere),
-        template("cornGrainTemplate", "CornGrain", "ziarno", sphere),
-        template("riceGrainTemplate", "RiceGrain", "ziarno", sphere),
+        template("grainTemplate", "Grain", "ziarno", GRAIN_SHAPE, GRAIN_BODY),
+        template("cornGrainTemplate", "CornGrain", "ziarno", GRAIN_SHAPE, GRAIN_BODY),
+        template("riceGrainTemplate", "RiceGrain", "ziarno", GRAIN_SHAPE, GRAIN_BODY),
         template("strawTemplate", "Straw", "sloma",
                  {"type": "BoxCollider", "fields": {"size": [0.8, 0.4, 0.8]}}),
         {"id": "strawHolder", "name": "StrawHolder"},

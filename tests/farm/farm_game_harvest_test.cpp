@@ -1,7 +1,7 @@
 // The real executable: a player picks the Bizon in the menu, goes to the
 // farm, lowers the header and drives into the wheat until the tank is full,
-// raises it, drives on to the market at the end of the field, pours and
-// sells, and the farm total is stored.
+// raises it, drives on to the market at the end of the field (which stops
+// it), pours and sells, and the farm total is stored.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -63,6 +63,11 @@ TEST(FarmGameHarvest, TheBizonHarvestsAFullTankPoursAndSellsIt) {
     EXPECT_NE(run.out.find("text WheatLoad: \"0\""), std::string::npos)
         << "the market panel opened" << run.out;
     EXPECT_EQ(states[3]["farm"]["tank"], 177);
+    // Driven in at full speed with the pedal held, the Bizon stopped at the
+    // market (its yard spans x -310..-290) and poured there.
+    EXPECT_LT(states[4]["vehicle"]["speed"].get<double>(), 0.5) << run.out;
+    EXPECT_GT(states[4]["vehicle"]["position"][0].get<double>(), -315) << run.out;
+    EXPECT_LT(states[4]["vehicle"]["position"][0].get<double>(), -285) << run.out;
     EXPECT_EQ(states[4]["farm"]["tank"], 0) << run.out;
     EXPECT_EQ(states[4]["farm"]["loads"]["wheat"], 200) << run.out;
     EXPECT_EQ(states[5]["farm"]["loads"]["wheat"], 0);

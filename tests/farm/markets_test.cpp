@@ -12,6 +12,8 @@
 #include "FarmFixture.h"
 #include "farm/FarmHubs.h"
 #include "farm/childDestroyer.h"
+#include "engine/physics/Rigidbody.h"
+#include "vehicles/VehicleControl.h"
 
 using farm_test::FarmFixture;
 
@@ -320,4 +322,36 @@ TEST_F(Markets, OpeningTheCropMarketShowsTheLoadsAndReleasesTheVehicle) {
     EXPECT_EQ(Events("skup_panel"), 1);
     hub->Exit_Skup_Panel();
     EXPECT_FALSE(skupPanel->activeSelf());
+}
+
+// A vehicle driven into a market with the pedal held stops there: the panel
+// releases its inputs and holds its brake until the panel closes.
+TEST_F(Markets, AnOpenMarketHoldsTheVehicleUntilItsPanelCloses) {
+    Make();
+    engine::GameObject& vehicle = Object("HARVESTER");
+    engine::Rigidbody& body = vehicle.AddComponent<engine::Rigidbody>();
+    body.SetDrag(0.1f);
+    VehicleControl& v = vehicle.AddComponent<VehicleControl>();
+    ASSERT_EQ(v.body(), &body);
+    for (const bool oil : {false, true}) {
+        SCOPED_TRACE(oil ? "oil market" : "crop market");
+        v.accelFwd = 1;
+        v.steerAmount = 0.4f;
+        if (oil) {
+            hub->Open_Skup_Oil_Panel();
+        } else {
+            hub->Open_Skup_Panel();
+        }
+        EXPECT_FLOAT_EQ(v.accelFwd, 0);
+        EXPECT_FLOAT_EQ(v.steerAmount, 0);
+        EXPECT_TRUE(v.brake);
+        EXPECT_FLOAT_EQ(body.drag(), mapManager::kMarketHoldDrag);
+        if (oil) {
+            hub->Exit_Skup_Oil_Panel();
+        } else {
+            hub->Exit_Skup_Panel();
+        }
+        EXPECT_FALSE(v.brake) << "the vehicle may drive off";
+        EXPECT_FLOAT_EQ(body.drag(), 0.1f);
+    }
 }

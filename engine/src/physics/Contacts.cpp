@@ -24,10 +24,20 @@ void WorldImpl::CollectAndDeliverContacts() {
         const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
         const btCollisionObject* o0 = man->getBody0();
         const btCollisionObject* o1 = man->getBody1();
+        // A pair at rest keeps touching as it did: one point per collider
+        // pair is enough to keep it, and it gets no stay call (a pile of
+        // sleeping bodies then costs next to nothing).
+        const bool asleep = !o0->isActive() && !o1->isActive();
+        int keptIndex0 = -2, keptIndex1 = -2; // the child pair of the last point kept
+        const ColliderRecord* lastA = nullptr;
+        const ColliderRecord* lastB = nullptr;
         for (int i = 0; i < man->getNumContacts(); ++i) {
             const btManifoldPoint& pt = man->getContactPoint(i);
             const float d = pt.getDistance();
             if (d > kContactSlop) {
+                continue;
+            }
+            if (asleep && pt.m_index0 == keptIndex0 && pt.m_index1 == keptIndex1) {
                 continue;
             }
             ColliderRecord* c0 = Resolve(o0, pt.m_index0);
@@ -39,7 +49,15 @@ void WorldImpl::CollectAndDeliverContacts() {
             if (trigger && d > 0) {
                 continue;
             }
+            if (asleep && c0 == lastA && c1 == lastB) {
+                continue;
+            }
+            lastA = c0;
+            lastB = c1;
+            keptIndex0 = pt.m_index0;
+            keptIndex1 = pt.m_index1;
             RawContact rc;
+            rc.asleep = asleep;
             rc.trigger = trigger;
             rc.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
             rc.separation = d;
@@ -97,8 +115,14 @@ void WorldImpl::CollectAndDeliverContacts() {
                                   old.kb, old.enteredA, old.enteredB});
             }
         }
-        events.push_back({phase, r.trigger, r.a, r.b, static_cast<std::uint32_t>(i),
-                          static_cast<std::uint32_t>(j - i), r.ka, r.kb});
+        bool resting = phase == ContactPhase::Stay;
+        for (std::size_t k = i; resting && k < j; ++k) {
+            resting = rawContacts[k].asleep;
+        }
+        if (!resting) {
+            events.push_back({phase, r.trigger, r.a, r.b, static_cast<std::uint32_t>(i),
+                              static_cast<std::uint32_t>(j - i), r.ka, r.kb});
+        }
         nextPairs.push_back(ps);
         i = j;
     }

@@ -159,6 +159,7 @@ struct RawContact {
     btVector3 point;
     btVector3 normal; // surface normal of b, pointing at a
     float separation = 0;
+    bool asleep = false; // neither side moves (sleeping bodies, static colliders)
 };
 
 enum class ContactPhase { Enter, Stay, Exit };
