@@ -29,7 +29,10 @@ TEST_F(RoadDialogs, TheFirstRaceShowsItsDialogUntilOkThenNeverAgain) {
     EXPECT_FALSE(Active("SmashDialog"));
     EXPECT_FALSE(Active("Game UI"));
     EXPECT_FALSE(Wanted()) << "no banner over the dialog";
+    BackKey().WhereIam();
+    EXPECT_FALSE(Active("options panel")) << "the back key waits for OK";
     Tap("RaceDialogOKButton");
+    EXPECT_TRUE(BackKey().inGamePlay);
     EXPECT_EQ(settings().GetString("RaceDialogOK"), "rdok");
     EXPECT_FALSE(Active("RaceDialog"));
     EXPECT_TRUE(Active("Game UI"));
