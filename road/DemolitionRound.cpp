@@ -17,6 +17,11 @@ using road_ui::SetActive;
 
 namespace {
 
+// Whole seconds as minutes and seconds: 65 -> "1:05", 9 -> "0:09".
+std::string ClockText(int seconds) {
+    return std::to_string(seconds / 60) + ":" + engine::text::FormatTwoDigits(seconds % 60);
+}
+
 float SinceLoad() {
     return static_cast<float>(engine::Engine::Current().timeSinceLevelLoad());
 }
@@ -54,6 +59,7 @@ engine::Task Manager::CountDownRun() {
     road_ui::SetText(countDownText, "SMASH!");
     co_await engine::WaitForSeconds(kCountDownSeconds);
     timerStart = true;
+    road_ui::SetText(timerText, ClockText(demolitionGameTime));
     SetActive(countDownText, false);
     SetActive(buttonsSteering, true);
     SetActive(demolishionScore, true);
@@ -80,9 +86,7 @@ void Manager::DemolitionFrame() {
         DemolishionEndScreen();
     }
     if (timerStart) {
-        const int whole = engine::text::TruncateToInt(guiTime);
-        road_ui::SetText(timerText, std::to_string(whole / 60) + ":" +
-                                        engine::text::FormatTwoDigits(whole % 60));
+        road_ui::SetText(timerText, ClockText(engine::text::TruncateToInt(guiTime)));
     } else {
         // The full length counts from the frame the timer starts.
         startTime = now + static_cast<float>(demolitionGameTime);

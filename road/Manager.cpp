@@ -291,7 +291,13 @@ void Manager::Start() {
     ReviveLooks();
     RC_Settings();
     if (returnButton* backKey = returnButton::Instance.get()) {
-        backKey->ImInGamePlay();
+        // A first-play dialog on top: the back key waits for its OK.
+        const firstDialog* dialogs = firstDialog::Instance.get();
+        if (dialogs != nullptr && (dialogs->RaceDialogDue() || dialogs->DemolitionDialogDue())) {
+            backKey->ImInTutorial();
+        } else {
+            backKey->ImInGamePlay();
+        }
     }
 }
 

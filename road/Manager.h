@@ -358,8 +358,6 @@ private:
     struct PausedAfterCrash {
         bool open = false;
         bool gameOverPanel = false;
-        bool retry = false;
-        bool buttons = false;
         bool gameUI = false;
     } pausedAfterCrash_;
 

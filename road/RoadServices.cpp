@@ -36,10 +36,9 @@ void Manager::openOptionsPanel() {
         return; // already paused
     }
     if (gameOver) {
-        // The end screen stays as it is under the pause panel; what it
-        // showed comes back when the panel closes.
-        pausedAfterCrash_ = {true, road_ui::IsActive(gameOverPanel), road_ui::IsActive(retryUnity),
-                             road_ui::IsActive(gameOverButtons), road_ui::IsActive(gameUI)};
+        // The end screen goes on under the pause panel (its revive bar
+        // too); the panel it showed comes back when the pause panel closes.
+        pausedAfterCrash_ = {true, road_ui::IsActive(gameOverPanel), road_ui::IsActive(gameUI)};
         SetActive(gameUI, false);
         SetActive(gameOverPanel, false);
         SetActive(optionsPanel, true);
@@ -65,9 +64,9 @@ void Manager::closeOptionsPanel() {
     }
     SetActive(optionsPanel, false);
     if (pausedAfterCrash_.open) {
+        // The revive offer and the end buttons are as the revive decision
+        // left them meanwhile.
         SetActive(gameOverPanel, pausedAfterCrash_.gameOverPanel);
-        SetActive(retryUnity, pausedAfterCrash_.retry);
-        SetActive(gameOverButtons, pausedAfterCrash_.buttons);
         SetActive(gameUI, pausedAfterCrash_.gameUI);
         pausedAfterCrash_ = {};
     } else if (!gameOver) {

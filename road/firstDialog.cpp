@@ -1,6 +1,7 @@
 #include "road/firstDialog.h"
 
 #include "engine/Engine.h"
+#include "navigation/returnButton.h"
 #include "road/Manager.h"
 #include "road/RaceToCityManager.h"
 #include "road/RoadUi.h"
@@ -32,6 +33,15 @@ bool firstDialog::DemolitionDialogDue() const {
            !prefs.HasKey(kDemolitionDialogKey) && smashDialog.alive();
 }
 
+namespace {
+// Play is on top: the back key pauses again.
+void PlayDeclared() {
+    if (returnButton* backKey = returnButton::Instance.get()) {
+        backKey->ImInGamePlay();
+    }
+}
+} // namespace
+
 void firstDialog::Start() {
     if (RaceDialogDue()) {
         road_ui::SetActive(raceDialog, true);
@@ -46,6 +56,7 @@ void firstDialog::TurnOffRaceDialog() {
     }
     engine::Prefs().SetString(kRaceDialogKey, kRaceDialogValue);
     road_ui::SetActive(raceDialog, false);
+    PlayDeclared();
     if (Manager* hub = Manager::Instance.get()) {
         hub->Tutorial_GameUI_On();
         hub->Audio_Tutorial();
@@ -59,6 +70,7 @@ void firstDialog::TurnOffDemolitionDialog() {
     }
     engine::Prefs().SetString(kDemolitionDialogKey, kDemolitionDialogValue);
     road_ui::SetActive(smashDialog, false);
+    PlayDeclared();
     if (Manager* hub = Manager::Instance.get()) {
         hub->Tutorial_Demolition_Countdown();
         hub->Audio_Tutorial();

@@ -3,7 +3,8 @@
 // round each open their dialog once, and its OK button starts play and is
 // remembered for good ("RaceDialogOK", "DemolishionDialogOK"). A dialog the
 // scene does not set is skipped. While a dialog is up the hub keeps the HUD
-// hidden and, in demolition, the countdown waits.
+// hidden and, in demolition, the countdown waits; the back key does nothing
+// until OK.
 #include "engine/Component.h"
 #include "engine/Handles.h"
 #include "engine/Reflection.h"

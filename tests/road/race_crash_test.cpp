@@ -90,6 +90,21 @@ TEST_F(RaceCrash, AnOfferLeftAloneEmptiesItsBarInFiveSecondsThenTheEndButtons) {
     EXPECT_EQ(Gif().saves().size(), 1u) << "one GIF of the run";
 }
 
+TEST_F(RaceCrash, AnOfferThatRunsOutDuringAPauseLeavesTheEndButtons) {
+    OpenRace();
+    Hub().Crash();
+    Frame();
+    ASSERT_EQ(Screen(), "reviveOffer");
+    Hub().openOptionsPanel();
+    RunFor(6); // the end screen is not frozen: the bar runs out
+    Hub().closeOptionsPanel();
+    EXPECT_EQ(Screen(), "endPanel");
+    EXPECT_TRUE(Active("game_over_panel"));
+    EXPECT_FALSE(Active("Retry_unityads"));
+    EXPECT_TRUE(Tappable("RestartButton"));
+    EXPECT_TRUE(Tappable("MenuButton"));
+}
+
 TEST_F(RaceCrash, TwoRevivesThenTheThirdCrashBringsTheEndButtonsAtOnce) {
     OpenRace();
     Manager::distance = 0.7;

@@ -75,6 +75,8 @@ public:
             Note(std::string("ShowFailed:") + std::to_string(code) + ":" + reason);
         });
         LevelPlayAds::RewardedClicked.Add([this] { Note("Clicked"); });
+        LevelPlayAds::RewardedAbandoned.Add(
+            [this](bool granted) { Note(granted ? "Abandoned:true" : "Abandoned:false"); });
     }
     void RecordAvailability() {
         LevelPlayAds::RewardedAvailabilityChanged.Add(

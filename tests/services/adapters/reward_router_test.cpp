@@ -226,6 +226,22 @@ TEST_F(RewardRouter, CloseEndsTheReviveWaitOnlyWhileItIsOn) {
     EXPECT_EQ(HubCalls(), std::vector<std::string>{"road.AdSkipped"});
 }
 
+TEST_F(RewardRouter, AReviveVideoThatFailsOrIsGivenUpEndsTheReviveWait) {
+    FakeRoadHub& road = AddHub<FakeRoadHub>("Manager");
+    e->Frame();
+    ironSource_Rewarded& router = AddRouter();
+    router.RewardedVideoOnAdShowFailedEvent(LevelPlayAds::RewardedNotReadyCode, "not ready");
+    router.RewardedVideoAbandoned();
+    EXPECT_TRUE(HubCalls().empty()) << "no revive wait, nothing to end";
+    road.StartWatchingVidAd = true;
+    router.RewardedVideoOnAdShowFailedEvent(520, "ad could not be displayed");
+    EXPECT_EQ(HubCalls(), std::vector<std::string>{"road.AdSkipped"});
+    HubCalls().clear();
+    road.StartWatchingVidAd = true;
+    LevelPlayAds::RewardedAbandoned.Raise(false); // the ad layer's watchdog
+    EXPECT_EQ(HubCalls(), std::vector<std::string>{"road.AdSkipped"});
+}
+
 TEST_F(RewardRouter, TrialOfferRewardLeavesThePanelAndTheCloseHidesIt) {
     FakeMenuHub& menu = AddHub<FakeMenuHub>("garage");
     AddBackKey();
