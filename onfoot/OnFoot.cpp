@@ -7,6 +7,7 @@
 #include "onfoot/FarmerController.h"
 #include "onfoot/FarmerJumpButton.h"
 #include "onfoot/FarmerPets.h"
+#include "onfoot/FarmerPlanePass.h"
 #include "onfoot/FarmerSkin.h"
 #include "onfoot/FarmerSounds.h"
 #include "onfoot/FarmerTorch.h"
@@ -28,6 +29,7 @@ void RegisterComponents() {
     engine::RegisterComponent<FarmerSounds>();
     engine::RegisterComponent<FarmerTorch>();
     engine::RegisterComponent<FarmerPets>();
+    engine::RegisterComponent<FarmerPlanePass>();
     engine::RegisterComponent<OnFootUi>();
     engine::RegisterComponent<LockedCarOffer>();
     engine::Engine::AddProcessStartHook("onfoot", [](engine::Engine& e) { OnFootState::Init(e); });

@@ -12,6 +12,7 @@
 #include "onfoot/FarmerCameraRig.h"
 #include "onfoot/FarmerController.h"
 #include "onfoot/FarmerPets.h"
+#include "onfoot/FarmerPlanePass.h"
 #include "onfoot/FarmerSkin.h"
 #include "onfoot/FarmerSounds.h"
 #include "onfoot/FarmerTorch.h"
@@ -227,6 +228,9 @@ bool VehicleEnterExit::EnsureFarmer() {
         pets = &shell->AddComponent<FarmerPets>();
     }
     farmerPets_ = engine::Ref<FarmerPets>(pets);
+    if (shell->GetComponent<FarmerPlanePass>() == nullptr) {
+        shell->AddComponent<FarmerPlanePass>();
+    }
     farmerReady_ = true;
     return true;
 }

@@ -381,4 +381,44 @@ TEST_F(WalkOnFarm, TheFarmerWearsTheChosenSkin) {
     EXPECT_EQ(skin->Current(), 3);
 }
 
+struct JumpCase {
+    const char* name;
+    float kmh;
+    bool jumpsOut;
+};
+
+class WalkOnFarmJump : public WalkOnFarm, public testing::WithParamInterface<JumpCase> {};
+
+TEST_P(WalkOnFarmJump, JumpsOutOfAVehicleFasterThanTwentyKmh) {
+    const JumpCase& c = GetParam();
+    Load(0);
+    Body(0)->SetVelocity({-c.kmh / 3.6f, 0, 0});
+    holder->Exit();
+    Frames(1);
+    EXPECT_EQ(Shell()->GetComponent<engine::Animator>()->currentState() == "JumpCar", c.jumpsOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, WalkOnFarmJump,
+                         testing::Values(JumpCase{"AtRest", 0, false},
+                                         JumpCase{"TwentyExactly", 20, false},
+                                         JumpCase{"TwentyFive", 25, true}),
+                         [](const testing::TestParamInfo<JumpCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST_F(WalkOnFarm, AVehicleThatFallsFarBelowWhereItWasLeftIsPutBackAndParked) {
+    Load(0);
+    const Vec3 left = Body(0)->position();
+    ASSERT_TRUE(Tap("ExitCarButton"));
+    ASSERT_TRUE(holder->settling());
+    Body(0)->SetPosition({left.x, left.y - 120, left.z});
+    Frames(2);
+    EXPECT_FALSE(holder->settling());
+    EXPECT_TRUE(Body(0)->isKinematic());
+    EXPECT_NEAR(Body(0)->position().x, left.x, 0.01f);
+    EXPECT_NEAR(Body(0)->position().z, left.z, 0.01f);
+    EXPECT_GT(Body(0)->position().y, 0) << "on the ground again";
+    EXPECT_LT(Body(0)->position().y, left.y + 2);
+}
+
 } // namespace
