@@ -14,7 +14,10 @@ void RegisterComponents();
 
 // Writes the "onFoot" object of the `state` line: `walking`, the farmer's
 // `position` (null without a farmer) and `inReach` (the vehicle index in
-// reach, -1 for none), `button` ("none", "enter" or "locked"), `grounded`.
+// reach, -1 for none), `button` ("none", "enter" or "locked"), `grounded`,
+// `torch`, the locked-vehicle `offer` ("idle", "video", "entering") and the
+// `leftVehicle` he last walked away from (`index`, `settling`, `parked`,
+// `position`).
 // Nothing in a scene without the on-foot holder.
 void WriteState(engine::Engine& engine, nlohmann::json& state);
 

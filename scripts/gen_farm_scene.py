@@ -247,6 +247,87 @@ def farm_lights():
     return objs, fields
 
 
+def onfoot_objects():
+    """The walking farmer: his shell, the on-foot holder (started by the scene
+    gate when the walk is on), his HUD beside the driving HUD, and the trial
+    popup for a locked vehicle."""
+    holder = "onfootHolder"
+
+    def call(method, component="VehicleEnterExit"):
+        return [{"target": ref(holder, component), "method": method}]
+
+    def hud_button(obj_id, name, parent, method, label, active=True):
+        o = {"id": obj_id, "name": name, "parent": parent,
+             "components": [{"type": "Button", "fields": {"onClick": call(method)}}]}
+        if not active:
+            o["active"] = False
+        return [o, text(obj_id + "Label", name + "Label", obj_id, label)]
+
+    objs = [{"id": "farmer", "prefab": "onfoot/FarmerShell", "position": [0, 0, 0],
+             "active": False}]
+    objs += hud_button("exitCar", "ExitCarButton", "gameGUI", "Exit", "EXIT", active=False)
+    objs += [{"id": "farmerControls", "name": "FarmerControls", "parent": "canvas",
+              "active": False},
+             {"id": "moveStick", "name": "MoveStick", "parent": "farmerControls",
+              "components": [{"type": "Joystick"}]},
+             {"id": "turnPad", "name": "TurnPad", "parent": "farmerControls",
+              "components": [{"type": "Joystick"}]},
+             {"id": "jump", "name": "JumpButton", "parent": "farmerControls",
+              "components": [
+                  {"type": "Image", "fields": {"color": [1, 1, 1, 0.25]}},
+                  {"type": "Button", "fields": {
+                      "onPointerDown": [{"target": ref("jump", "FarmerJumpButton"),
+                                         "method": "PointerDown"}],
+                      "onPointerUp": [{"target": ref("jump", "FarmerJumpButton"),
+                                       "method": "PointerUp"}]}},
+                  {"type": "FarmerJumpButton"}]},
+             text("jumpLabel", "JumpButtonLabel", "jump", "JUMP")]
+    objs += hud_button("enterCar", "EnterCarButton", "farmerControls", "EnterFromButton",
+                       "ENTER", active=False)
+    objs += hud_button("carLocked", "CarLockedButton", "farmerControls", "LockedButton",
+                       "LOCKED", active=False)
+    objs += hud_button("torch", "TorchButton", "farmerControls", "TorchButton", "TORCH",
+                       active=False)
+
+    objs += [{"id": "walkOffer", "name": "WalkOfferPopup", "parent": "canvas", "active": False},
+             text("walkOfferTitle", "WalkOfferTitle", "walkOffer", ""),
+             {"id": "walkOfferPicture", "name": "WalkOfferPicture", "parent": "walkOffer",
+              "components": [{"type": "Image"}]},
+             {"id": "walkOfferWatch", "name": "WalkOfferWatchButton", "parent": "walkOffer",
+              "components": [{"type": "Button"}]},
+             text("walkOfferWatchLabel", "WalkOfferWatchButtonLabel", "walkOfferWatch",
+                  "WATCH VIDEO"),
+             {"id": "walkOfferClose", "name": "WalkOfferCloseButton", "parent": "walkOffer",
+              "components": [{"type": "Button"}]},
+             text("walkOfferCloseLabel", "WalkOfferCloseButtonLabel", "walkOfferClose", "CLOSE")]
+
+    driving = ["gas", "reverse", "steeringArrows", "brake", "nitro", "speedLabel", "speedometer",
+               "headerDown", "headerUp", "pipeOpen", "pipeClose"]
+    objs.append({"id": holder, "name": "OnFoot", "active": False, "components": [
+        {"type": "VehicleEnterExit", "fields": {"farmer": ref("farmer")}},
+        {"type": "OnFootUi", "fields": {
+            "gameUi": ref("gameGUI"),
+            "farmerCanvas": ref("farmerControls"),
+            "joystick": ref("moveStick", "Joystick"),
+            "turnJoystick": ref("turnPad", "Joystick"),
+            "buttonExitCar": ref("exitCar"),
+            "buttonEnterCar": ref("enterCar"),
+            "buttonCarLocked": ref("carLocked"),
+            "buttonJump": ref("jump"),
+            "buttonTorch": ref("torch"),
+            "buttonCamera": ref("cameraButton", "Button"),
+            "drivingElements": [ref(d) for d in driving]}},
+        {"type": "LockedCarOffer", "fields": {
+            "popup": ref("walkOffer"),
+            "popupTitle": ref("walkOfferTitle", "Text"),
+            "popupPicture": ref("walkOfferPicture", "Image"),
+            "watchButton": ref("walkOfferWatch", "Button"),
+            "closeButton": ref("walkOfferClose", "Button"),
+            "pictures": ["walk_offer_cornharv", "walk_offer_backhoe", "walk_offer_jd",
+                         "walk_offer_modern", "walk_offer_cabrio", "walk_offer_class"]}}]})
+    return objs
+
+
 def main():
     base = json.load(open(BASE))
     objs = []
@@ -431,6 +512,7 @@ def main():
     objs += skin_drivers()
     objs += weather()
     objs += fields()
+    objs += onfoot_objects()
 
     scene = {
         "scene": "A_MainMap",

@@ -98,6 +98,10 @@ public:
     // The player dismissed the remove-banner popup in this process.
     static inline bool dismissed_popup_city = false;
 
+    // The placement of the walking farmer's locked-vehicle offer, which
+    // pays itself.
+    static constexpr const char* kWalkLockedCarPlacement = "Rewarded_Walk_Locked_Car";
+
     engine::ObjectRef pets_offer_Panel;
     engine::ObjectRef rembads_panel;
     engine::ObjectRef eggs_offer_Panel;

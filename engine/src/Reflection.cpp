@@ -244,6 +244,9 @@ void FieldCodec<MethodBinding>::Read(const Json& j, MethodBinding& out, ReadCont
 }
 
 bool MethodBinding::Invoke() const {
+    if (state == CallState::Off) {
+        return false;
+    }
     Component* c = target.get();
     if (c == nullptr || c->destroyed()) {
         return false;

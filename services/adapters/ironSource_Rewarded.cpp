@@ -273,6 +273,11 @@ bool ironSource_Rewarded::RouteFarm(const std::string& placement) {
     if (hub == nullptr) {
         return false;
     }
+    if (placement == FarmRewardHub::kWalkLockedCarPlacement) {
+        // The walking farmer's trial offer pays its own video; a farm panel
+        // open at the same moment must not be paid by it as well.
+        return true;
+    }
     if (RewardHubs::Active(hub->pets_offer_Panel)) {
         hub->Watch_Video_PetOffer_Completed();
     } else if (RewardHubs::Active(hub->rembads_panel)) {

@@ -271,10 +271,17 @@ template <class T> struct FieldCodec<Ref<T>> {
 };
 
 // A call of a component's method by name, bound in scene data (button clicks).
+// Game code may switch a scene call off for a while (and back on): a call
+// that is off is not made.
 struct MethodBinding {
+    // Off, or on (scene calls are on at run time only).
+    enum class CallState { Off = 0, EditorAndRuntime = 1, RuntimeOnly = 2 };
+
     Ref<Component> target;
     std::string method;
-    // Calls the method; false when the target is gone or has no such method.
+    CallState state = CallState::RuntimeOnly;
+    // Calls the method; false when the call is off, the target is gone or
+    // has no such method.
     bool Invoke() const;
 };
 

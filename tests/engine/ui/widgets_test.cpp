@@ -143,6 +143,19 @@ TEST_F(UiWidgetsTest, CodeListenersRunAfterBindingsAndAThrowingOneStopsNoOther) 
     EXPECT_EQ(b->Label(), "PLAY");
 }
 
+TEST_F(UiWidgetsTest, ASceneCallSwitchedOffIsNotMadeUntilSwitchedBackOn) {
+    auto* b = Get<ui::Button>("PlayButton");
+    ASSERT_FALSE(b->onClick.empty());
+    b->clicked.Add([&] { probe->calls.push_back("listener"); });
+    b->onClick.front().state = MethodBinding::CallState::Off;
+    EXPECT_TRUE(b->Click());
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"listener"}));
+    b->onClick.front().state = MethodBinding::CallState::RuntimeOnly;
+    probe->calls.clear();
+    EXPECT_TRUE(b->Click());
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"Clicked", "listener"}));
+}
+
 TEST_F(UiWidgetsTest, AHeldPedalIsLetGoWhenItHidesOrIsDisabled) {
     auto* pedal = Get<ui::Button>("GasPedal");
     int ups = 0;

@@ -157,6 +157,10 @@ const RouteCase kRouteCases[] = {
      {"gift.Collect"}, {"ad_rewardedReward_gift"}},
     {"FarmNothingOpenLeavesItToTheOnFootOffer", Scene::Farm, {}, "", 0, false, false, "walk",
      {}, {}},
+    // The locked-vehicle offer of the walking farmer pays its own video: a
+    // farm panel open at that moment is not paid by it too.
+    {"FarmWalkOfferVideoPaysNoFarmPanel", Scene::Farm, {"pets_offer_Panel", "rembads_panel"}, "",
+     0, false, false, FarmRewardHub::kWalkLockedCarPlacement, {}, {}},
     {"NoHubPaysNothing", Scene::None, {}, "", 0, true, true, "any", {}, {}},
 };
 
