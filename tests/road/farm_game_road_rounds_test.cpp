@@ -53,7 +53,9 @@ TEST(FarmGameRoadRounds, ARaceCrashesRevivesOnceCrashesAgainAndEndsOnTheEndPanel
     EXPECT_EQ(revived["screen"], "driving") << run.out;
     EXPECT_EQ(revived["revives"], 1);
     EXPECT_EQ(revived["reviveBar"], 1.0);
-    EXPECT_EQ(revived["distance"], crashed["distance"]) << "the run goes on from its distance";
+    // (`state` rounds to metres; the half second after the revive may add one.)
+    EXPECT_NEAR(revived["distance"].get<double>(), crashed["distance"].get<double>(), 0.0015)
+        << "the run goes on from its distance";
     const double crashX = states[2]["vehicle"]["position"][0].get<double>();
     const double resumeX = states[3]["vehicle"]["position"][0].get<double>();
     EXPECT_LT(resumeX, crashX - 20) << "put back ahead of the crash";
