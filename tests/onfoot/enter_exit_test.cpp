@@ -421,4 +421,44 @@ TEST_F(WalkOnFarm, AVehicleThatFallsFarBelowWhereItWasLeftIsPutBackAndParked) {
     EXPECT_LT(Body(0)->position().y, left.y + 2);
 }
 
+TEST_F(WalkOnFarm, AVehicleTheSwitchDoesNotParkInTwoSecondsIsParkedWithAWarning) {
+    Load(0);
+    VehicleControl* ursus = Vehicle(0);
+    ursus->accelFwd = 1;
+    Seconds(2);
+    ASSERT_TRUE(Tap("ExitCarButton"));
+    StandBeside(1);
+    ASSERT_TRUE(Tap("EnterCarButton"));
+    // The switch's second step never comes.
+    AddCarSimulator::Instance.get()->StopAllCoroutines();
+    Seconds(1.5f);
+    EXPECT_EQ(holder->pendingHandOffs(), 1);
+    EXPECT_TRUE(ursus->enabled());
+    Seconds(1);
+    EXPECT_EQ(holder->pendingHandOffs(), 0);
+    EXPECT_FALSE(ursus->enabled());
+    EXPECT_TRUE(Body(0)->isKinematic());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "OnFoot: KVT did not park vehicle 0 in time; it is parked here"));
+}
+
+TEST_F(WalkOnFarm, EnteringTheLeftVehicleWhileItSettlesKeepsItDriving) {
+    Load(0);
+    VehicleControl* ursus = Vehicle(0);
+    ursus->controlMode = ControlMode::tilt;
+    ursus->accelFwd = 1;
+    Seconds(2);
+    ASSERT_TRUE(Tap("ExitCarButton"));
+    Frames(5);
+    ASSERT_TRUE(holder->settling());
+    holder->EnterFromButton();
+    EXPECT_FALSE(OnFootState::IsWalking());
+    EXPECT_FALSE(holder->settling());
+    EXPECT_TRUE(ursus->enabled());
+    EXPECT_FALSE(Body(0)->isKinematic());
+    EXPECT_EQ(ursus->controlMode, ControlMode::tilt);
+    EXPECT_FALSE(ursus->brake);
+    EXPECT_EQ(ursus->accelFwd, 0);
+}
+
 } // namespace
