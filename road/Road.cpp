@@ -1,6 +1,8 @@
 #include "road/Road.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "road/CarSpawner.h"
@@ -9,8 +11,12 @@
 #include "road/animalDestroy.h"
 #include "road/animalsRelease.h"
 #include "road/coinScript.h"
+#include "road/deleteParticles.h"
 #include "road/destroyBuildings.h"
+#include "road/instantFinder.h"
 #include "road/moveBariera.h"
+#include "road/objectsOverlapDestroy.h"
+#include "road/obstacle_deleter.h"
 #include "road/offCanvasGif.h"
 
 namespace road {
@@ -20,6 +26,11 @@ void RegisterWorldComponents() {
     engine::RegisterComponent<CarSpawner>();
     engine::RegisterComponent<destroyBuildings>();
     engine::RegisterComponent<moveBariera>();
+    engine::RegisterComponent<instantFinder>();
+    engine::RegisterComponent<obstacle_deleter>();
+    engine::RegisterComponent<objectsOverlapDestroy>();
+    engine::RegisterComponent<trainOverlap>();
+    engine::RegisterComponent<deleteParticles>();
     engine::RegisterComponent<coinScript>();
     engine::RegisterComponent<animalsRelease>();
     engine::RegisterComponent<animalDestroy>();
@@ -48,6 +59,19 @@ void WriteWorldState(engine::Engine& /*engine*/, nlohmann::json& state) {
     j["smallestSpawnGap"] = std::round(static_cast<double>(spawner->smallestSpawnGap()) * 100) / 100;
     if (const RoadSpawnerHub* hub = RoadHubs::spawnerHub.get()) {
         j["coinsPaid"] = hub->CoinsPaid();
+        // How far the right barrier reaches ahead of and behind the player.
+        const std::optional<float> playerX = hub->PlayerPosX();
+        if (playerX && moveBariera::Count() > 0) {
+            float ahead = -1e30f;
+            float behind = -1e30f;
+            for (const moveBariera* b : moveBariera::Members()) {
+                const float dx = b->transform().position().x - *playerX;
+                ahead = std::max(ahead, -dx);
+                behind = std::max(behind, dx);
+            }
+            j["rightBarrier"] = {{"ahead", std::round(static_cast<double>(ahead) * 10) / 10},
+                                 {"behind", std::round(static_cast<double>(behind) * 10) / 10}};
+        }
     }
     state["roadWorld"] = std::move(j);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "road/RoadSpawnerHub.h"
+#include "vehicles/VehicleControl.h"
 
 void destroyBuildings::Start() {
     if (engine::SceneManager::ActiveSceneName() == "A_MainMap") {
@@ -27,4 +28,9 @@ void destroyBuildings::Update() {
     if (behindPlayer > kRemoveBehind || behindPlayer < kRemoveAhead) {
         engine::Destroy(&gameObject());
     }
+}
+
+void destroyBuildings::ResetPos_FloatingPrecision() {
+    ShiftWithOrigin();
+    startPos.x += VehicleControl::kFloatingOriginShift;
 }

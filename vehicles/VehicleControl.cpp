@@ -832,6 +832,11 @@ void VehicleControl::FloatingOrigin() {
     } else {
         transform().SetPosition(shifted);
     }
+    // The stored crash place lives in the same frame of reference: a vehicle
+    // that crashed just short of the shift and slid past it resumes at its
+    // crash place, not 3600 ahead of the rebased road.
+    afterCrashPos.x += kFloatingOriginShift;
+    myPositionBikeX += kFloatingOriginShift;
     if (RoadObjectFinder* finder = VehicleHubs::roadFinder.get()) {
         finder->StartFind();
         finder->StartFind_Cars();

@@ -20,6 +20,7 @@
 #include "road/EnvironmentSpawner.h"
 #include "road/RoadFixture.h"
 #include "road/RoadRig.h"
+#include "road/destroyBuildings.h"
 #include "road/moveBariera.h"
 #include "road/offCanvasGif.h"
 #include "sdk/games/GameServicesStandIn.h"
@@ -27,6 +28,7 @@
 #include "services/games/GPautentication.h"
 #include "services/games/GameServiceHubs.h"
 #include "vehicles/VehicleControl.h"
+#include "vehicles/VehicleHubs.h"
 
 namespace road_test {
 namespace {
@@ -170,6 +172,74 @@ TEST_F(DesertWorld, TheRightBarrierIsHandedOnOneForOneAllAlongTheDrive) {
         }
     });
     EXPECT_GE(Spawner().created().barriers, 3000 / 25 - 1);
+    EXPECT_FALSE(Hub().GameOver()) << log.Dump();
+}
+
+// Two floating-origin shifts (7300 units at 125 units a second): at each
+// shift every live roadside building and barrier segment moves by the same
+// +3600 as the vehicle, y and z kept, so the right barrier stays continuous
+// around the player and the buildings keep their places beside the road.
+TEST_F(DesertWorld, TheRoadObjectsMoveWithTheVehicleAtEachFloatingOriginShift) {
+    settings().SetString("RaceDialogOK", "rdok");
+    Open();
+    e->Frame(1.0f / 60);
+    const std::size_t segments = BarrierXs().size();
+    ASSERT_EQ(segments, 20u);
+    ASSERT_NE(VehicleHubs::roadFinder.get(), nullptr) << "the scene's finder serves the vehicle";
+    engine::Rigidbody* rb = Vehicle().gameObject().GetComponent<engine::Rigidbody>();
+    ASSERT_NE(rb, nullptr);
+    rb->SetIsKinematic(true);
+    struct Placed {
+        engine::ObjectId id;
+        engine::Vec3 at;
+    };
+    const auto buildings = [&] {
+        std::vector<Placed> all;
+        for (destroyBuildings* b : e->FindObjectsOfType<destroyBuildings>(false)) {
+            if (!b->gameObject().destroying()) {
+                all.push_back({b->gameObject().id(), b->transform().position()});
+            }
+        }
+        return all;
+    };
+    constexpr float kStep = 2.5f;
+    int shifts = 0;
+    for (int i = 0; i < 2920; ++i) {
+        const std::vector<Placed> before = buildings();
+        engine::Vec3 p = rb->transform().position();
+        const float fromX = p.x;
+        p.x -= kStep;
+        rb->SetPosition(p);
+        e->Frame(0.02f);
+        const float px = Vehicle().playerPosXstatic;
+        const bool shifted = px > fromX;
+        if (shifted) {
+            ++shifts;
+            EXPECT_NEAR(px, fromX - kStep + VehicleControl::kFloatingOriginShift, 0.01f);
+            std::size_t kept = 0;
+            for (const Placed& b : before) {
+                const engine::GameObject* o = e->Get(b.id);
+                if (o == nullptr || o->destroying()) {
+                    continue;
+                }
+                ++kept;
+                const engine::Vec3 now = o->transform().position();
+                EXPECT_NEAR(now.x, b.at.x + VehicleControl::kFloatingOriginShift, 0.01f) << o->name();
+                EXPECT_FLOAT_EQ(now.y, b.at.y) << o->name();
+                EXPECT_FLOAT_EQ(now.z, b.at.z) << o->name();
+            }
+            EXPECT_GE(kept * 10, before.size() * 9) << "the buildings beside the road stay";
+        }
+        const std::vector<float> xs = BarrierXs();
+        ASSERT_EQ(xs.size(), segments) << "frame " << i;
+        EXPECT_LE(xs.front(), px - 242.4f + 24.4f + 2 * kStep) << "frame " << i;
+        EXPECT_GE(xs.back(), px + 245 - 24.4f - 2 * kStep) << "frame " << i;
+        for (std::size_t k = 1; k < xs.size(); ++k) {
+            ASSERT_LE(xs[k] - xs[k - 1], 24.4f + 2 * kStep) << "a gap in the barrier at " << xs[k]
+                                                             << ", frame " << i;
+        }
+    }
+    EXPECT_EQ(shifts, 2);
     EXPECT_FALSE(Hub().GameOver()) << log.Dump();
 }
 

@@ -148,6 +148,32 @@ TEST(CrashEdge, CrashOnceThenResumeAheadOfTheCrashPoint) {
     EXPECT_EQ(r.rb->drag(), 0);
 }
 
+TEST(CrashEdge, TheCrashPlaceMovesWithTheShift) {
+    Rig r("vehicles/Pickup");
+    FakeRoad& road = AddRoad(r, kAll);
+    VehicleHubs::roadFollower = road;
+    VehicleHubs::groundScroll = road;
+    r.pin = false;
+    r.Steps(1);
+    // Crashed just short of the shift, then thrown past it.
+    r.rb->SetPosition(Vec3(-3590, 3, 2));
+    r.vc->crash = true;
+    r.vc->Update();
+    r.vc->Update();
+    ASSERT_EQ(r.vc->crashX(), -3590);
+    r.rb->SetPosition(Vec3(-3605, 3, 2));
+    r.vc->Update();
+    EXPECT_EQ(r.vc->transform().position().x, -5);
+    EXPECT_EQ(r.vc->crashX(), 10);
+    EXPECT_EQ(r.vc->afterCrashPos, Vec3(10, 3, 2));
+    // Seated again: back on the road 30 short of the crash place.
+    r.vc->crash = false;
+    r.rb->SetDrag(10000);
+    r.vc->Update();
+    r.vc->Update();
+    EXPECT_NEAR(r.vc->transform().position().x, -20, 1e-3f);
+}
+
 TEST(CrashEdge, CrashPutsTheCameraOnHold) {
     struct Row {
         int view;

@@ -1,0 +1,7 @@
+#include "road/deleteParticles.h"
+
+#include "engine/Engine.h"
+
+void deleteParticles::Start() {
+    engine::Destroy(&gameObject(), kLifetime);
+}

@@ -1,0 +1,38 @@
+#include "road/instantFinder.h"
+
+#include "road/destroyBuildings.h"
+#include "road/moveBariera.h"
+
+void instantFinder::Awake() {
+    Instance = this;
+    VehicleHubs::roadFinder = this;
+}
+
+void instantFinder::OnDestroy() {
+    if (Instance.get() == this) {
+        Instance = nullptr;
+    }
+    if (VehicleHubs::roadFinder.get() == this) {
+        VehicleHubs::roadFinder = nullptr;
+    }
+}
+
+// A rebase only moves objects; it creates and destroys none, so the live
+// sets can be walked in place.
+void instantFinder::StartFind() {
+    for (destroyBuildings* b : destroyBuildings::Members()) {
+        b->ResetPos_FloatingPrecision();
+    }
+}
+
+// This road has no traffic objects of its own yet.
+void instantFinder::StartFind_Cars() {}
+
+// This road has no faded-in buildings.
+void instantFinder::StartFind_Buildings_Alpha() {}
+
+void instantFinder::StartFind_Bariery() {
+    for (moveBariera* b : moveBariera::Members()) {
+        b->ResetPos_FloatingPrecision_Bariera();
+    }
+}
