@@ -6,12 +6,12 @@
 #include "farm/counterEggs.h"
 #include "farm/counterOil.h"
 #include "farm/eggScript.h"
-#include "farm/oilTriggers.h"
 #include "farm/farmStatusPanel.h"
 #include "farm/headerController.h"
 #include "farm/koszenieScript.h"
 #include "farm/mapManager.h"
 #include "farm/oilScript.h"
+#include "farm/oilTriggers.h"
 #include "farm/pickPrzyczepa.h"
 #include "farm/pipeController.h"
 #include "farm/plugTriger.h"
@@ -86,10 +86,11 @@ void WriteState(engine::Engine& engine, nlohmann::json& state) {
     jobs["eggsOnMap"] = eggsOut;
     jobs["eggsThisRound"] = eggScript::eggCount;
     const counterEggs* eggsWait = counterEggs::Instance.get();
-    jobs["eggsWait"] = (eggsWait != nullptr && eggsWait->startCEggs) ? eggsWait->livesTimerEggs : "";
+    jobs["eggsWait"] =
+        (eggsWait != nullptr && eggsWait->startCEggs) ? eggsWait->livesTimerEggs : "";
     const oilScript* oil = oilScript::Instance.get();
-    jobs["barrelsOnGround"] = oil != nullptr && oil->barrels_ground.get() != nullptr &&
-                              oil->barrels_ground->activeSelf();
+    jobs["barrelsOnGround"] =
+        oil != nullptr && oil->barrels_ground.get() != nullptr && oil->barrels_ground->activeSelf();
     jobs["trailerAtBarrels"] = oil != nullptr && oil->isTrailerConnected;
     const counterOil* oilWait = counterOil::Instance.get();
     jobs["oilWait"] = (oilWait != nullptr && oilWait->startCOil) ? oilWait->livesTimerOil : "";

@@ -13,7 +13,9 @@ bool IsVehicle(engine::Collider& other) {
            engine::TriggerEntries::BodyOf(other).CompareTag("bike");
 }
 
-bool IsFarmer(engine::Collider& other) { return OnFootState::IsWalker(&other); }
+bool IsFarmer(engine::Collider& other) {
+    return OnFootState::IsWalker(&other);
+}
 
 void ReleaseVehicle() {
     if (VehicleControl* v = VehicleControl::Instance.get()) {

@@ -10,7 +10,9 @@ namespace farm_jobs {
 
 bool IsVehicle(engine::Collider& other);
 bool IsFarmer(engine::Collider& other);
-inline bool IsPlayer(engine::Collider& other) { return IsVehicle(other) || IsFarmer(other); }
+inline bool IsPlayer(engine::Collider& other) {
+    return IsVehicle(other) || IsFarmer(other);
+}
 // Lets go of the vehicle's held pedals and steering (a dialog opens over them).
 void ReleaseVehicle();
 

@@ -38,9 +38,13 @@ void mapManager::ActivateOilAura() {
     farm_ui::SetActive(OilArrows, false);
 }
 
-void mapManager::DeActivateOilAura() { farm_ui::SetActive(auraOil, false); }
+void mapManager::DeActivateOilAura() {
+    farm_ui::SetActive(auraOil, false);
+}
 
-void mapManager::DeActivateOilArrows() { farm_ui::SetActive(OilArrows, false); }
+void mapManager::DeActivateOilArrows() {
+    farm_ui::SetActive(OilArrows, false);
+}
 
 void mapManager::TimerOilText() {
     if (counterOil* c = counterOil::Instance.get()) {

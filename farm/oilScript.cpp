@@ -24,7 +24,9 @@ void oilScript::Awake() {
     FarmHubs::oilTrailer = this;
 }
 
-void oilScript::Start() { oilScore = 0; }
+void oilScript::Start() {
+    oilScore = 0;
+}
 
 void oilScript::OnDestroy() {
     if (Instance.get() == this) {
@@ -35,13 +37,33 @@ void oilScript::OnDestroy() {
     }
 }
 
-void oilScript::Barrels_Ground_On() { farm_ui::SetActive(barrels_ground, true); }
-void oilScript::Barrels_Ground_Off() { farm_ui::SetActive(barrels_ground, false); }
-void oilScript::Barrels_Przyczepa_On() { farm_ui::SetActive(barrels_przyczepa, true); }
-void oilScript::Barrels_Przyczepa_Off() { farm_ui::SetActive(barrels_przyczepa, false); }
-void oilScript::Oil_Pouring_On() { farm_ui::SetActive(oil_pour, true); }
-void oilScript::Oil_Pouring_Off() { farm_ui::SetActive(oil_pour, false); }
-void oilScript::Trigger_Main_Collider() { farm_ui::SetActive(trigger_barrelsDialog, true); }
-void oilScript::Trailer_Connected() { isTrailerConnected = true; }
-void oilScript::Trailer_Disconnected() { isTrailerConnected = false; }
-void oilScript::oilScore_Update() { oilScore = engine::SaturatingAdd(oilScore, kBarrelsPerLoad); }
+void oilScript::Barrels_Ground_On() {
+    farm_ui::SetActive(barrels_ground, true);
+}
+void oilScript::Barrels_Ground_Off() {
+    farm_ui::SetActive(barrels_ground, false);
+}
+void oilScript::Barrels_Przyczepa_On() {
+    farm_ui::SetActive(barrels_przyczepa, true);
+}
+void oilScript::Barrels_Przyczepa_Off() {
+    farm_ui::SetActive(barrels_przyczepa, false);
+}
+void oilScript::Oil_Pouring_On() {
+    farm_ui::SetActive(oil_pour, true);
+}
+void oilScript::Oil_Pouring_Off() {
+    farm_ui::SetActive(oil_pour, false);
+}
+void oilScript::Trigger_Main_Collider() {
+    farm_ui::SetActive(trigger_barrelsDialog, true);
+}
+void oilScript::Trailer_Connected() {
+    isTrailerConnected = true;
+}
+void oilScript::Trailer_Disconnected() {
+    isTrailerConnected = false;
+}
+void oilScript::oilScore_Update() {
+    oilScore = engine::SaturatingAdd(oilScore, kBarrelsPerLoad);
+}

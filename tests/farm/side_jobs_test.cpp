@@ -21,8 +21,12 @@ namespace {
 
 using engine::TimeSpan;
 
-TimeSpan Minutes(double m) { return TimeSpan::FromMinutes(m); }
-TimeSpan Seconds(std::int64_t s) { return TimeSpan::FromParts(0, 0, 0, s); }
+TimeSpan Minutes(double m) {
+    return TimeSpan::FromMinutes(m);
+}
+TimeSpan Seconds(std::int64_t s) {
+    return TimeSpan::FromParts(0, 0, 0, s);
+}
 
 engine::DateTime Utc(int y, int mo, int d, int h) {
     return *engine::DateTime::FromCivil({y, mo, d, h, 0, 0, 0}, engine::DateTimeKind::Utc);
