@@ -3,11 +3,15 @@
 #include "engine/Engine.h"
 #include "engine/Reflection.h"
 #include "farm/childDestroyer.h"
+#include "farm/counterEggs.h"
+#include "farm/counterOil.h"
+#include "farm/eggScript.h"
 #include "farm/farmStatusPanel.h"
 #include "farm/headerController.h"
 #include "farm/koszenieScript.h"
 #include "farm/mapManager.h"
 #include "farm/oilScript.h"
+#include "farm/oilTriggers.h"
 #include "farm/pickPrzyczepa.h"
 #include "farm/pipeController.h"
 #include "farm/plugTriger.h"
@@ -27,6 +31,14 @@ void RegisterComponents() {
     engine::RegisterComponent<skupController>();
     engine::RegisterComponent<skupController_oil>();
     engine::RegisterComponent<childDestroyer>();
+    engine::RegisterComponent<oilScript>();
+    engine::RegisterComponent<counterOil>();
+    engine::RegisterComponent<counterEggs>();
+    engine::RegisterComponent<triggerOilDialog>();
+    engine::RegisterComponent<checkerTrailerOil>();
+    engine::RegisterComponent<triggerOilBarrels>();
+    engine::RegisterComponent<eggScript>();
+    engine::RegisterComponent<triggerEggDialog>();
     engine::RegisterComponent<farmStatusPanel>();
     engine::Engine::AddProcessStartHook("farm", [](engine::Engine&) {
         mapManager::ResetProcessState();
@@ -34,6 +46,7 @@ void RegisterComponents() {
         pipeController::ResetProcessState();
         prasaController::ResetLoads();
         oilScript::oilScore = 0;
+        eggScript::eggCount = 0;
     });
 }
 
@@ -64,6 +77,24 @@ void WriteState(engine::Engine& engine, nlohmann::json& state) {
     f["totals"] = {{"SaveFarmScore", prefs.GetInt("SaveFarmScore", 0)},
                    {"SaveEggScore", prefs.GetInt("SaveEggScore", 0)},
                    {"SaveOilScore", prefs.GetInt("SaveOilScore", 0)}};
+    nlohmann::json jobs;
+    int eggsOut = 0;
+    for (const engine::ObjectRef& egg : mapManager::Instance->eggs) {
+        const engine::GameObject* o = egg.get();
+        eggsOut += (o != nullptr && o->activeSelf()) ? 1 : 0;
+    }
+    jobs["eggsOnMap"] = eggsOut;
+    jobs["eggsThisRound"] = eggScript::eggCount;
+    const counterEggs* eggsWait = counterEggs::Instance.get();
+    jobs["eggsWait"] =
+        (eggsWait != nullptr && eggsWait->startCEggs) ? eggsWait->livesTimerEggs : "";
+    const oilScript* oil = oilScript::Instance.get();
+    jobs["barrelsOnGround"] =
+        oil != nullptr && oil->barrels_ground.get() != nullptr && oil->barrels_ground->activeSelf();
+    jobs["trailerAtBarrels"] = oil != nullptr && oil->isTrailerConnected;
+    const counterOil* oilWait = counterOil::Instance.get();
+    jobs["oilWait"] = (oilWait != nullptr && oilWait->startCOil) ? oilWait->livesTimerOil : "";
+    f["jobs"] = std::move(jobs);
     state["farm"] = std::move(f);
 }
 

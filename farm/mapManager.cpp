@@ -19,6 +19,7 @@ using farm_ui::SetText;
 
 void mapManager::Describe(engine::Fields<mapManager>& f) {
     FarmRewardHub::DescribeFields(f);
+    DescribeJobs(f);
     f.Field("button_wheelie_text", &mapManager::button_wheelie_text)
         .Field("button_handbrake_map", &mapManager::button_handbrake_map)
         .Field("buttonsArrowsMap", &mapManager::buttonsArrowsMap)

@@ -13,6 +13,7 @@
 // skips what concerns it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Handles.h"
@@ -120,6 +121,13 @@ public:
     engine::ObjectRef _childDestroyer_Rice;
     engine::ObjectRef auraOil;
     engine::ObjectRef OilArrows;
+
+    // ---- Oil and egg jobs (mapManagerJobs.cpp)
+    engine::ObjectRef TimerOil;
+    engine::ObjectRef auraEgg;
+    engine::ObjectRef eggsArrows;
+    engine::ObjectRef TimerEggs;
+    std::vector<engine::ObjectRef> eggs;
 
     // ---- Sounds
     engine::Ref<engine::AudioSource> audioSmap;
@@ -279,6 +287,18 @@ public:
     void Gift_Reward_for_Gift(int farmScoreGift, int eggsScoreGift);
     void Train_OilScore();
     void SetFirebase_Egg_Score();
+
+    // ---- Oil and egg jobs (mapManagerJobs.cpp)
+    static void DescribeJobs(engine::Fields<mapManager>& f);
+    void ActivateOil();
+    void ActivateOilAura();
+    void DeActivateOilAura();
+    void DeActivateOilArrows();
+    void TimerOilText();
+    void ActivateEggs();
+    void ActivateEggAura();
+    void DeActivateEggAura();
+    void TimerEggsText();
 
     static void ResetProcessState();
 

@@ -328,6 +328,59 @@ def onfoot_objects():
     return objs
 
 
+# The oil and egg jobs: the oil field between the start and the oil market,
+# and the eggs, ten of them in the Ursus's lane ahead of it and two more by
+# the campfire. Barrels, pouring, the barrel trigger and the eggs start
+# switched off: the jobs lay them out when no wait runs.
+OIL_FIELD = [-150.0, 0, 60]
+EGG_LANE_Z = -36
+EGG_XS = [-8 - 5 * i for i in range(10)]
+
+
+def side_jobs():
+    box = lambda size: {"type": "BoxCollider", "fields": {"isTrigger": True, "size": size}}
+    x, y, z = OIL_FIELD
+    objs = [
+        {"id": "oilField", "name": "OilField", "position": OIL_FIELD,
+         "components": [{"type": "oilScript", "fields": {
+             "barrels_ground": ref("barrelsGround"),
+             "barrels_przyczepa": ref("barrelsPrzyczepa"),
+             "oil_pour": ref("oilPour"),
+             "trigger_barrelsDialog": ref("triggerBarrels")}},
+             {"type": "counterOil"}]},
+        {"id": "barrelsGround", "name": "BarrelsGround", "parent": "oilField", "active": False},
+        {"id": "barrelsPrzyczepa", "name": "BarrelsPrzyczepa", "parent": "oilField",
+         "active": False},
+        {"id": "oilPour", "name": "OilPour", "parent": "oilField", "active": False},
+        {"id": "triggerBarrels", "name": "TriggerBarrels", "position": [x, 1.5, z],
+         "active": False, "components": [box([8, 3, 8]), {"type": "triggerOilBarrels"}]},
+        {"id": "checkerTrailerOil", "name": "CheckerTrailerOil", "position": [x, 1.5, z],
+         "components": [box([14, 3, 14]), {"type": "checkerTrailerOil"}]},
+        {"id": "triggerOilDialog", "name": "TriggerOilDialog", "position": [x + 20, 1.5, z],
+         "components": [box([6, 3, 20]), {"type": "triggerOilDialog"}]},
+        {"id": "auraOil", "name": "AuraOil", "position": [x, 2, z], "active": False},
+        {"id": "oilArrows", "name": "OilArrows", "position": [x, 4, z], "active": False},
+        text("timerOil", "TimerOil", "auraOil", ""),
+        {"id": "eggsCounter", "name": "EggsCounter", "components": [{"type": "counterEggs"}]},
+        {"id": "auraEgg", "name": "AuraEgg", "position": [-30, 2, EGG_LANE_Z], "active": False},
+        {"id": "eggsArrows", "name": "EggsArrows", "position": [-30, 4, EGG_LANE_Z]},
+        text("timerEggs", "TimerEggs", "auraEgg", ""),
+        {"id": "triggerEggDialog", "name": "TriggerEggDialog", "position": [-60, 1.5, 20],
+         "components": [box([6, 3, 6]), {"type": "triggerEggDialog"}]},
+    ]
+    spots = [[ex, 0.6, EGG_LANE_Z] for ex in EGG_XS] + [[-55, 0.6, 24], [-65, 0.6, 16]]
+    for n, pos in enumerate(spots, 1):
+        objs.append({"id": "egg%d" % n, "name": "Egg%d" % n, "position": pos, "active": False,
+                     "components": [{"type": "SphereCollider",
+                                     "fields": {"isTrigger": True, "radius": 1.2}},
+                                    {"type": "eggScript"}]})
+    hub_fields = {"auraOil": ref("auraOil"), "OilArrows": ref("oilArrows"),
+                  "TimerOil": ref("timerOil"), "auraEgg": ref("auraEgg"),
+                  "eggsArrows": ref("eggsArrows"), "TimerEggs": ref("timerEggs"),
+                  "eggs": [ref("egg%d" % n) for n in range(1, len(spots) + 1)]}
+    return objs, hub_fields
+
+
 def main():
     base = json.load(open(BASE))
     objs = []
@@ -438,7 +491,10 @@ def main():
                 "sound_pickbuddy": "farm_pickbuddy"}}]}
     lights, light_fields = farm_lights()
     hub["components"][1]["fields"].update(light_fields)
+    jobs, job_fields = side_jobs()
+    hub["components"][1]["fields"].update(job_fields)
     objs.append(hub)
+    objs += jobs
     objs += lights
 
     objs += [

@@ -14,6 +14,11 @@
 #include "garage/weather/weatherController.h"
 #include "engine/ui/UiSnapshot.h"
 #include "farm/childDestroyer.h"
+#include "farm/counterEggs.h"
+#include "farm/counterOil.h"
+#include "farm/eggScript.h"
+#include "farm/oilScript.h"
+#include "farm/oilTriggers.h"
 #include "farm/headerController.h"
 #include "farm/koszenieScript.h"
 #include "farm/skupController.h"
@@ -256,3 +261,40 @@ INSTANTIATE_TEST_SUITE_P(
         FarmLookCase{"RainHighQuality", "Weather_Rain", true, "sky_rain", 35, 200, true, true,
                      true}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(MainMap, TheOilFieldAndTheEggsAreLaidOutForANewPlayer) {
+    Load();
+    mapManager* hub = mapManager::Instance.get();
+    ASSERT_NE(hub, nullptr);
+    oilScript* oil = oilScript::Instance.get();
+    ASSERT_NE(oil, nullptr);
+    EXPECT_EQ(oil->gameObject().name(), "OilField");
+    EXPECT_NE(oil->GetComponent<counterOil>(), nullptr);
+    EXPECT_NE(counterEggs::Instance.get(), nullptr);
+    EXPECT_EQ(oil->barrels_ground.get(), &FindAny("BarrelsGround"));
+    EXPECT_EQ(oil->barrels_przyczepa.get(), &FindAny("BarrelsPrzyczepa"));
+    EXPECT_EQ(oil->oil_pour.get(), &FindAny("OilPour"));
+    EXPECT_EQ(oil->trigger_barrelsDialog.get(), &FindAny("TriggerBarrels"));
+    EXPECT_NE(FindAny("TriggerBarrels").GetComponent<triggerOilBarrels>(), nullptr);
+    EXPECT_NE(FindAny("CheckerTrailerOil").GetComponent<checkerTrailerOil>(), nullptr);
+    EXPECT_NE(FindAny("TriggerOilDialog").GetComponent<triggerOilDialog>(), nullptr);
+    EXPECT_NE(FindAny("TriggerEggDialog").GetComponent<triggerEggDialog>(), nullptr);
+    EXPECT_EQ(hub->auraOil.get(), &FindAny("AuraOil"));
+    EXPECT_EQ(hub->OilArrows.get(), &FindAny("OilArrows"));
+    EXPECT_EQ(hub->TimerOil.get(), &FindAny("TimerOil"));
+    EXPECT_EQ(hub->auraEgg.get(), &FindAny("AuraEgg"));
+    EXPECT_EQ(hub->eggsArrows.get(), &FindAny("EggsArrows"));
+    EXPECT_EQ(hub->TimerEggs.get(), &FindAny("TimerEggs"));
+    // With no wait stored, the job is open: barrels, pouring, trigger, arrows.
+    EXPECT_TRUE(oil->barrels_ground->activeSelf());
+    EXPECT_TRUE(oil->oil_pour->activeSelf());
+    EXPECT_TRUE(oil->trigger_barrelsDialog->activeSelf());
+    EXPECT_FALSE(oil->barrels_przyczepa->activeSelf());
+    EXPECT_FALSE(hub->auraOil->activeSelf());
+    ASSERT_GE(hub->eggs.size(), 10u) << "ten eggs make a round";
+    for (const engine::ObjectRef& egg : hub->eggs) {
+        ASSERT_NE(egg.get(), nullptr);
+        EXPECT_NE(egg->GetComponent<eggScript>(), nullptr) << egg->name();
+        EXPECT_TRUE(egg->activeSelf()) << egg->name();
+    }
+}
