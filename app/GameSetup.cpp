@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSnapshot.h"
 #include "farm/FarmSetup.h"
+#include "farm/FarmWorld.h"
 #include "garage/MenuSetup.h"
 #include "garage/panels/MenuPanels.h"
 #include "navigation/Navigation.h"
@@ -36,6 +37,8 @@ void RegisterGame() {
     AddStateProvider("weather", &menu_panels::WriteWeatherState);
     farm::RegisterComponents();
     AddStateProvider("farm", &farm::WriteState);
+    farm::RegisterWorldComponents();
+    AddStateProvider("farmWorld", &farm::WriteWorldState);
     AddStateProvider("services", &services::WriteServicesState);
     onfoot::RegisterComponents();
     AddStateProvider("onFoot", &onfoot::WriteState);

@@ -300,6 +300,41 @@ bool Harness::Execute(const std::string& rawLine) {
         pointerDown_ = false;
         return true;
     }
+    if (cmd == "touch2" || cmd == "drag2") {
+        const bool touch = cmd == "touch2";
+        double x = 0, y = 0;
+        if (!needArgs(2, touch ? "touch2 X Y" : "drag2 DX DY")) {
+            return true;
+        }
+        if (!ParseNumber(w[1], x) || !ParseNumber(w[2], y)) {
+            Error(Cat({cmd, ": expected two numbers"}));
+            return true;
+        }
+        const engine::Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+        if (touch) {
+            engine_.input().QueueTouchDown(kSecondFinger, p);
+            secondAt_ = p;
+            secondDown_ = true;
+        } else if (!secondDown_) {
+            Error("drag2: the second finger is not down (touch2 X Y first)");
+        } else {
+            secondAt_ = secondAt_ + p;
+            engine_.input().QueueTouchMove(kSecondFinger, secondAt_);
+        }
+        return true;
+    }
+    if (cmd == "lift2") {
+        if (!needArgs(0, "lift2")) {
+            return true;
+        }
+        if (!secondDown_) {
+            Error("lift2: the second finger is not down");
+            return true;
+        }
+        engine_.input().QueueTouchUp(kSecondFinger);
+        secondDown_ = false;
+        return true;
+    }
     if (cmd == "key") {
         if (!needArgs(2, "key down|up KEY")) {
             return true;

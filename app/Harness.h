@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Math.h"
 #include "engine/time/WallClock.h"
 #include "engine/ui/UiSnapshot.h"
 
@@ -69,6 +70,7 @@ public:
 private:
     // Rounding of the frame deltas is no reason for an extra frame.
     static constexpr double kWaitTolerance = 1e-6;
+    static constexpr int kSecondFinger = 1; // touch2: the finger after the pointer (0)
 
     engine::Engine& engine_;
     std::ostream& out_;
@@ -77,6 +79,8 @@ private:
     double waitLeft_ = 0;
     int errors_ = 0;
     bool pointerDown_ = false; // the harness's touch is down
+    bool secondDown_ = false;  // the second finger (touch2) is down
+    engine::Vec2 secondAt_{};  // and where
     std::unique_ptr<engine::ShiftedClock> clock_;
     std::optional<engine::ScopedWallClock> installedClock_;
 };

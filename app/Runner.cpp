@@ -79,6 +79,8 @@ one a line; '#' starts a comment:
   touch X Y                put the finger down on the screen at X Y
   drag DX DY               move the finger by DX DY
   lift                     lift the finger
+  touch2 X Y | drag2 DX DY | lift2
+                           the same for a second finger (a pinch)
   key down KEY | key up KEY
                            KEY: Up Down Left Right W A S D Space Shift Escape,
                            or a letter

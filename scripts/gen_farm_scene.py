@@ -381,6 +381,125 @@ def side_jobs():
     return objs, hub_fields
 
 
+
+
+# The zones, the ambience and the map view. The Ursus starts at z = -36 and
+# the Asian quarter's music zone lies on its way, from 40 to 140 m ahead.
+ZONES = [  # (id, name, component, position, size)
+    ("zoneCemetery", "TriggerCemetery", "triggerCemetery", [-150, 1.5, 80], [30, 3, 30]),
+    ("zoneCity", "TriggerCityEntrance", "triggerCityEntrance", [-200, 1.5, -90], [20, 3, 40]),
+    ("zoneStudFarm", "TriggerStudFarm", "triggerStudFarm", [-90, 1.5, 110], [30, 3, 30]),
+    ("zoneAsia", "MusicAsiaZone", "musicAsiaSwitch", [-90, 1.5, -36], [100, 3, 6]),
+]
+
+
+def box_trigger(size):
+    return {"type": "BoxCollider", "fields": {"isTrigger": True, "size": size}}
+
+
+def world_ambience():
+    """The zones, the music, the garage door, the rooster, the blinking
+    lights, the swaying trees and the late scenery; and the hub's music fields."""
+    objs = [{"id": "music", "name": "Music"},
+            {"id": "musicCountry", "name": "MusicBamaCountry", "parent": "music",
+             "components": [{"type": "AudioSource", "fields": {
+                 "clip": "farm_music_country", "loop": True, "playOnAwake": True}}]},
+            {"id": "musicAsia", "name": "MusicAsia", "parent": "music", "active": False,
+             "components": [{"type": "AudioSource", "fields": {
+                 "clip": "farm_music_asia", "loop": True, "playOnAwake": True}}]}]
+    for oid, name, comp, pos, size in ZONES:
+        objs.append({"id": oid, "name": name, "position": pos,
+                     "components": [box_trigger(size), {"type": comp}]})
+    objs += [
+        {"id": "garage", "name": "Garage_Farm", "position": [25, 0, -50]},
+        {"id": "garageDoor", "name": "garaz_door", "parent": "garage",
+         "components": [{"type": "Animator", "fields": {"defaultState": "garaz_doors_close",
+                                                        "states": [
+             {"name": "garaz_doors", "length": 1.0, "loop": False},
+             {"name": "garaz_doors_close", "length": 1.0, "loop": False}]}}]},
+        {"id": "garageZone", "name": "GarageDoorZone", "parent": "garage",
+         "position": [25, 1.5, -44],
+         "components": [box_trigger([10, 3, 8]),
+                        {"type": "AudioSource", "fields": {"clip": "farm_garage_door",
+                                                          "playOnAwake": False}},
+                        {"type": "garazOpener", "fields": {
+                            "anim": ref("garageDoor", "Animator")}}]},
+        {"id": "rooster", "name": "Rooster", "position": [30, 0, -60],
+         "components": [{"type": "AudioSource"},
+                        {"type": "roosterSound", "fields": {
+                            "asorce": ref("rooster", "AudioSource"),
+                            "roosters": "farm_rooster"}}]},
+    ]
+    blinkers = [("fireTruck", "FireTruck", "blinkFiretruck", [-180, 0, 60],
+                 "flare_firetruck_red", "flare_firetruck_red_right"),
+                ("roadWorks", "RoadWorks", "blinkRoadLights", [-120, 0, -60],
+                 "flare_image_left_road", "flare_image_right_road"),
+                ("trainCrossing", "TrainCrossroads", "blinkTrainCrossroads", [-240, 0, 0],
+                 "flare_image_red_blink", "flare_image_red_blink_right")]
+    for oid, name, comp, pos, left, right in blinkers:
+        objs += [{"id": oid, "name": name, "position": pos, "components": [{"type": comp}]},
+                 {"id": oid + "Left", "name": left, "parent": oid, "position": [-1, 2, 0]},
+                 {"id": oid + "Right", "name": right, "parent": oid, "position": [1, 2, 0]}]
+    objs.append({"id": "trees", "name": "SwayingTrees", "components": [{"type": "TreeSwinger",
+                 "fields": {"swingSpeedX": 0.8, "swingSpeedRandomnessX": 0.3,
+                            "swingSpeedY": 0.6, "swingSpeedRandomnessY": 0.2,
+                            "swingMaxAngleX": 3, "swingMaxAngleRandomnessX": 1,
+                            "swingMaxAngleY": 2, "swingMaxAngleRandomnessY": 1,
+                            "direction": 0, "directionRandomness": 180,
+                            "enableYAxisSwinging": False}}]})
+    for i in range(8):
+        objs.append({"id": "tree%d" % i, "name": "Tree%d" % i, "parent": "trees",
+                     "position": [-20 - 25 * i, 0, 60]})
+    objs.append({"id": "lateScenery", "name": "LateScenery",
+                 "components": [{"type": "DealyedActivation2", "fields": {"delay": 1.5}}]})
+    for i in range(6):
+        objs.append({"id": "lateScenery%d" % i, "name": "HayBale%d" % i, "parent": "lateScenery",
+                     "position": [-40 - 12 * i, 0, 20]})
+    hub_fields = {"musicObject": ref("music"), "musicBamaCountry": ref("musicCountry"),
+                  "musicAsia": ref("musicAsia")}
+    return objs, hub_fields
+
+
+def trampolines():
+    """The trampoline group (shown by the hub with "RCONF_TRAMPOLINES"): two
+    trampolines on the Ursus's way beyond the Asian quarter; and the hub's fields."""
+    objs = [{"id": "trampolines", "name": "Trampolines",
+             "components": [{"type": "trampolineManager", "fields": {
+                 "trampolines": [ref("trampoline1"), ref("trampoline2")]}}]}]
+    for oid, name, x in (("trampoline1", "Trampoline", -230), ("trampoline2", "Trampoline2", -290)):
+        objs.append({"id": oid, "name": name, "parent": "trampolines", "position": [x, 0.5, -36],
+                     "components": [box_trigger([6, 1, 6]), {"type": "triggerBounce"}]})
+    return objs, {"trampolines_obj": ref("trampolines"), "sound_trampoline": "farm_trampoline"}
+
+
+def map_view():
+    """The map view: its orthographic camera with the touch control, the
+    pinch hint and the swipe detector, its buttons; and the driving camera's
+    fields for it."""
+    objs = [
+        {"id": "mapCamera", "name": "MapCamera", "position": [-52, 272, -58],
+         "rotation": [90, 0, 0],
+         "components": [{"type": "Camera", "enabled": False,
+                         "fields": {"orthographic": True, "orthographicSize": 150,
+                                    "farClipPlane": 600}},
+                        {"type": "TouchCamera", "enabled": False, "fields": {
+                            "target": ref("camera"), "mapPanel": ref("mapPanel")}}]},
+        {"id": "mapPanel", "name": "MapPanel", "parent": "canvas", "active": False},
+        {"id": "pinchHint", "name": "PinchHint", "parent": "mapPanel", "active": False},
+        text("pinchHintText", "PinchHintText", "pinchHint", "PINCH TO ZOOM"),
+        {"id": "pinch", "name": "pinchMap", "components": [{"type": "pinchMap", "fields": {
+            "pinchObject": ref("pinchHint")}}]},
+        {"id": "swipe", "name": "SwipeManager", "components": [{"type": "SwipeManager"}]},
+    ]
+    objs += button("mapButton", "MAP", "gameGUI", "camera", "MapCam", "MAP",
+                   component="VehicleCamera")
+    objs += button("mapClose", "MAP_CLOSE", "mapPanel", "camera", "MapCam_Off", "CLOSE MAP",
+                   component="VehicleCamera")
+    camera_fields = {"Cam_Map": ref("mapCamera", "Camera"),
+                     "_touchcamera": ref("mapCamera", "TouchCamera")}
+    return objs, camera_fields
+
+
 def main():
     base = json.load(open(BASE))
     objs = []
@@ -496,6 +615,17 @@ def main():
     objs.append(hub)
     objs += jobs
     objs += lights
+    ambience, music_fields = world_ambience()
+    hub["components"][1]["fields"].update(music_fields)
+    objs += ambience
+    tramp_objs, tramp_fields = trampolines()
+    hub["components"][1]["fields"].update(tramp_fields)
+    objs += tramp_objs
+    map_objs, map_camera_fields = map_view()
+    next(o for o in objs if o.get("id") == "camera")["components"][-1]["fields"].update(
+        map_camera_fields)
+    next(o for o in objs if o.get("id") == "camera")["components"].append({"type": "cameraCull"})
+    objs += map_objs
 
     objs += [
         {"id": "gameGUI", "name": "GameGUI", "parent": "canvas"},
