@@ -12,6 +12,7 @@
 #include "road/destroyBuildings.h"
 #include "road/moveBariera.h"
 #include "road/offCanvasGif.h"
+#include "road/showDialogTrigger.h"
 
 namespace road {
 
@@ -25,6 +26,10 @@ void RegisterWorldComponents() {
     engine::RegisterComponent<animalDestroy>();
     engine::RegisterComponent<RoadHubStandIn>();
     engine::RegisterComponent<offCanvasGif>();
+    // The hint triggers stand on the spawned special road pieces.
+    engine::RegisterComponent<showDialog_SlowDown>();
+    engine::RegisterComponent<showDialog_SlowDownCows>();
+    engine::RegisterComponent<showDialog_JumpBonus>();
 }
 
 namespace {
