@@ -144,6 +144,7 @@ void mapManager::Awake() {
     BackKeyHubs::farm = engine::Ref<FarmBackKeyHub>(this);
     VehicleHubs::farm = engine::Ref<FarmNitroNotices>(this);
     FarmMachineHubs::map = engine::Ref<FarmMapHub>(this);
+    WeatherHubs::farm = engine::Ref<LevelThunderSound>(this);
 }
 
 void mapManager::DeclareBackKey(void (returnButton::*setter)()) {

@@ -21,8 +21,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Looks.h"
 #include "engine/physics/Rigidbody.h"
-#include "sdk/analytics/AnalyticsSdk.h"
+#include "garage/weather/WeatherHubs.h"
 #include "navigation/BackKeyHubs.h"
+#include "sdk/analytics/AnalyticsSdk.h"
 #include "services/RewardHubs.h"
 #include "vehicles/FarmMachineHubs.h"
 #include "vehicles/VehicleHubs.h"
@@ -33,7 +34,8 @@ class mapManager : public engine::Component,
                    public FarmRewardHub,
                    public FarmBackKeyHub,
                    public FarmNitroNotices,
-                   public FarmMapHub {
+                   public FarmMapHub,
+                   public LevelThunderSound {
 public:
     static constexpr const char* kTypeName = "mapManager";
     static void Describe(engine::Fields<mapManager>& f);
@@ -210,7 +212,7 @@ public:
     // ---- Sounds and music
     void AudioMap_Plop() override;
     void AudioMap_Warning();
-    void Audio_Thunder();
+    void Audio_Thunder() override;
     void Audio_Kogut();
     void Audio_PickBuddy();
     void Audio_Egg();

@@ -18,6 +18,7 @@
 #include "road/objectsOverlapDestroy.h"
 #include "road/obstacle_deleter.h"
 #include "road/offCanvasGif.h"
+#include "road/showDialogTrigger.h"
 
 namespace road {
 
@@ -36,6 +37,10 @@ void RegisterWorldComponents() {
     engine::RegisterComponent<animalDestroy>();
     engine::RegisterComponent<RoadHubStandIn>();
     engine::RegisterComponent<offCanvasGif>();
+    // The hint triggers stand on the spawned special road pieces.
+    engine::RegisterComponent<showDialog_SlowDown>();
+    engine::RegisterComponent<showDialog_SlowDownCows>();
+    engine::RegisterComponent<showDialog_JumpBonus>();
 }
 
 namespace {

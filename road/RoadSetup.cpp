@@ -10,7 +10,6 @@
 #include "road/RaceToCityManager.h"
 #include "road/firstDialog.h"
 #include "road/moveroad.h"
-#include "road/showDialogTrigger.h"
 
 namespace road {
 
@@ -21,9 +20,6 @@ void RegisterComponents() {
     engine::RegisterComponent<moveroad>();
     engine::RegisterComponent<firstDialog>();
     engine::RegisterComponent<RaceToCityManager>();
-    engine::RegisterComponent<showDialog_SlowDown>();
-    engine::RegisterComponent<showDialog_SlowDownCows>();
-    engine::RegisterComponent<showDialog_JumpBonus>();
     engine::Engine::AddProcessStartHook("road", [](engine::Engine&) {
         Manager::ResetProcessState();
         ScrollTexture::ResetProcessState();

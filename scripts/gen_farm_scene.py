@@ -607,7 +607,8 @@ def main():
                 "sound_happysell": "farm_happysell",
                 "sound_accessdenied": "farm_access_denied",
                 "sound_warning": "farm_warning",
-                "sound_pickbuddy": "farm_pickbuddy"}}]}
+                "sound_pickbuddy": "farm_pickbuddy",
+                "sound_thunder": "farm_thunder"}}]}
     lights, light_fields = farm_lights()
     hub["components"][1]["fields"].update(light_fields)
     jobs, job_fields = side_jobs()

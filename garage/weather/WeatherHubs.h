@@ -13,4 +13,5 @@ public:
 
 struct WeatherHubs {
     static inline engine::Ref<LevelThunderSound> road; // the road hub (`Manager`)
+    static inline engine::Ref<LevelThunderSound> farm; // the farm hub (`mapManager`)
 };

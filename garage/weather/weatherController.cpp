@@ -363,16 +363,17 @@ void weatherController::ThunderDesert() {
 }
 
 void weatherController::PlayThunderSound(Where where) {
-    // The menu's and the road's hubs play their thunder; the farm hub plays
-    // its own once that scene has it.
+    // Each scene's hub plays its own thunder.
     if (where == Where::Menu) {
         if (garage* hub = garage::Instance.get()) {
             hub->Audio_Thunder();
         }
-    } else if (where == Where::Road) {
-        if (LevelThunderSound* hub = WeatherHubs::road.get()) {
-            hub->Audio_Thunder();
-        }
+        return;
+    }
+    const engine::Ref<LevelThunderSound>& level =
+        where == Where::Road ? WeatherHubs::road : WeatherHubs::farm;
+    if (LevelThunderSound* hub = level.get()) {
+        hub->Audio_Thunder();
     }
 }
 

@@ -298,3 +298,27 @@ TEST_F(MainMap, TheOilFieldAndTheEggsAreLaidOutForANewPlayer) {
         EXPECT_TRUE(egg->activeSelf()) << egg->name();
     }
 }
+
+TEST_F(MainMap, RainThundersOnTheFarmHubsOwnSoundWithEachFlash) {
+    Load("Weather_Rain");
+    mapManager* hub = mapManager::Instance.get();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(hub->audioSmap.get(), nullptr);
+    const std::string source = hub->audioSmap->gameObject().name();
+    const engine::AudioLog& audio = engine::AudioSystem::Of(*e).log();
+    const auto thunders = [&] { return audio.Count(source, "farm_thunder"); };
+    RunFor(1.9);
+    EXPECT_EQ(thunders(), 0u);
+    RunFor(0.2);
+    EXPECT_EQ(thunders(), 1u) << "the first flash, 2 s after the look";
+    RunFor(30);
+    EXPECT_EQ(thunders(), 2u) << "then every 30 s";
+    EXPECT_EQ(audio.Count("menu_thunder") + audio.Count("road_thunder"), 0u)
+        << "no other scene's thunder";
+}
+
+TEST_F(MainMap, ADryFarmDoesNotThunder) {
+    Load("Weather_Day");
+    RunFor(3);
+    EXPECT_EQ(engine::AudioSystem::Of(*e).log().Count("farm_thunder"), 0u);
+}
