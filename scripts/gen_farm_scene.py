@@ -377,7 +377,8 @@ def side_jobs():
     hub_fields = {"auraOil": ref("auraOil"), "OilArrows": ref("oilArrows"),
                   "TimerOil": ref("timerOil"), "auraEgg": ref("auraEgg"),
                   "eggsArrows": ref("eggsArrows"), "TimerEggs": ref("timerEggs"),
-                  "eggs": [ref("egg%d" % n) for n in range(1, len(spots) + 1)]}
+                  "eggs": [ref("egg%d" % n) for n in range(1, len(spots) + 1)],
+                  "sound_egg": "farm_egg", "sound_oilbarrels": "farm_oil_barrels"}
     return objs, hub_fields
 
 
