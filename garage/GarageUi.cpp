@@ -5,17 +5,6 @@
 
 namespace garage_ui {
 
-void SetActive(const engine::ObjectRef& object, bool active) {
-    if (engine::GameObject* o = object.get()) {
-        o->SetActive(active);
-    }
-}
-
-bool IsActive(const engine::ObjectRef& object) {
-    const engine::GameObject* o = object.get();
-    return o != nullptr && o->activeInHierarchy();
-}
-
 void SetText(const engine::Ref<engine::ui::Text>& text, const std::string& value) {
     if (engine::ui::Text* t = text.get()) {
         t->text = value;

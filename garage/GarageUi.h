@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "engine/Handles.h"
+#include "engine/ui/SceneUi.h"
 #include "engine/ui/Text.h"
 
 namespace garage_ui {
 
-void SetActive(const engine::ObjectRef& object, bool active);
-bool IsActive(const engine::ObjectRef& object);
+using engine::ui::IsActive;
+using engine::ui::SetActive;
 void SetText(const engine::Ref<engine::ui::Text>& text, const std::string& value);
 // The first object of the loaded scenes with that name, inactive ones too,
 // in scene order; nullptr (and a warning) when there is none.
