@@ -7,6 +7,11 @@
 // under way when the kill came.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,10 +22,13 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "support/GameProcess.h"
+
+extern char** environ;
 
 namespace {
 
@@ -104,25 +112,103 @@ bool Within(const Snapshot& stored, const Snapshot& last, const Snapshot* next) 
     return true;
 }
 
-// Kills a new player's play after `at` seconds, then launches the game
-// again on what the play left and reads the settings back.
+// When a play is killed: once it has printed `readBacks` complete
+// read-backs (or, when negative, during its start-up), `delayMicros` later.
+struct Moment {
+    int readBacks;
+    int delayMicros;
+    std::string Describe() const {
+        return (readBacks < 0 ? std::string("during the start-up")
+                              : "after read-back " + std::to_string(readBacks)) +
+               " + " + std::to_string(delayMicros) + " us";
+    }
+};
+
+// Runs the game on `data` with `script`, SIGKILLs it at `when`, and returns
+// all it printed before it died.
+std::string PlayAndKill(const std::string& data, const std::string& script, const Moment& when) {
+    int out[2];
+    if (::pipe(out) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string binary = FARM_GAME_BINARY;
+    std::string fast = "--fast", scriptFlag = "--script", scriptPath = script;
+    char* argv[] = {binary.data(), fast.data(), scriptFlag.data(), scriptPath.data(), nullptr};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::string_view(*e).rfind("FARM_GAME_DATA=", 0) != 0) {
+            env.emplace_back(*e);
+        }
+    }
+    env.push_back("FARM_GAME_DATA=" + data);
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    if (spawned != 0) {
+        ::close(out[0]);
+        return text;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto due = start + std::chrono::microseconds(when.delayMicros);
+    bool killed = false;
+    char buf[4096];
+    for (;;) {
+        if (!killed) {
+            const bool reached =
+                when.readBacks < 0 ? std::chrono::steady_clock::now() >= due
+                                   : Snapshots(text).size() >= static_cast<std::size_t>(when.readBacks);
+            if (reached) {
+                if (when.readBacks >= 0) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(when.delayMicros));
+                }
+                ::kill(pid, SIGKILL);
+                killed = true;
+            }
+        }
+        pollfd p{out[0], POLLIN, 0};
+        if (!killed && ::poll(&p, 1, 1) == 0) {
+            continue;
+        }
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) {
+            break;
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return text;
+}
+
+// Kills a new player's play at `when`, then launches the game again on what
+// the play left and reads the settings back.
 Kill KillAndRelaunch(const std::string& data, const std::string& script, const std::string& relaunch,
-                     const std::string& at, const std::vector<Snapshot>& expected) {
+                     const Moment& when, const std::vector<Snapshot>& expected) {
     Kill k;
     std::filesystem::remove_all(data);
-    const testing_support::ProcessRun killed = testing_support::RunCommand(
-        "FARM_GAME_DATA='" + data + "' timeout -s KILL " + at + " '" FARM_GAME_BINARY
-        "' --fast --script '" + script + "' 2>/dev/null");
-    const std::vector<Snapshot> seen = Snapshots(killed.out);
-    const std::string where = "killed after " + at + " s with " + std::to_string(seen.size()) +
+    const std::vector<Snapshot> seen = Snapshots(PlayAndKill(data, script, when));
+    const std::string where = "killed " + when.Describe() + " with " + std::to_string(seen.size()) +
                               " read-backs seen: ";
     if (seen.size() > expected.size() ||
         !std::equal(seen.begin(), seen.end(), expected.begin())) {
         k.failure = where + "the read-backs differ from the unharmed play's";
         return k;
     }
-    k.midway = killed.status != 0 && !seen.empty() && seen.size() < expected.size();
-
+    k.midway = !seen.empty() && seen.size() < expected.size();
     const testing_support::ProcessRun next =
         testing_support::RunFarmGame(data, "--fast --script '" + relaunch + "' 2>&1");
     std::filesystem::remove_all(data);
@@ -146,46 +232,33 @@ Kill KillAndRelaunch(const std::string& data, const std::string& script, const s
     return k;
 }
 
-double Timed(const std::string& data, const std::string& script, std::string* out = nullptr) {
-    std::filesystem::remove_all(data);
-    const auto t0 = std::chrono::steady_clock::now();
-    const testing_support::ProcessRun run =
-        testing_support::RunFarmGame(data, "--fast --script '" + script + "' 2>&1");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::filesystem::remove_all(data);
-    if (out != nullptr) {
-        *out = run.status == 0 ? run.out : std::string();
-    }
-    return seconds;
-}
-
 TEST(FarmGameKill, EveryChangeReadBackBeforeAKillIsInTheStoreAtTheNextLaunch) {
     const std::string base = ::testing::TempDir() + "farm-game-kill-" + std::to_string(::getpid());
     const std::string script = base + ".script";
     std::ofstream(script) << Script();
-    const std::string prefix = base + ".prefix";
-    std::ofstream(prefix) << Prefix() << "quit\n";
     const std::string relaunch = base + ".relaunch";
     std::ofstream(relaunch) << "wait 0.5\n" << ReadBack() << "state\nquit\n";
 
-    // The whole play once, unharmed: what each read-back shows, and how long
-    // the start-up and the whole play take on this machine.
-    std::string whole;
-    const double seconds = Timed(base + "-full", script, &whole);
-    const double startUp = Timed(base + "-prefix", prefix);
-    const std::vector<Snapshot> expected = Snapshots(whole);
-    ASSERT_EQ(expected.size(), 1 + kCycle.size() * kCycles) << whole;
+    // The whole play once, unharmed: what each read-back shows.
+    const std::string full = base + "-full";
+    std::filesystem::remove_all(full);
+    const testing_support::ProcessRun whole =
+        testing_support::RunFarmGame(full, "--fast --script '" + script + "' 2>&1");
+    std::filesystem::remove_all(full);
+    ASSERT_EQ(whole.status, 0) << whole.out;
+    const std::vector<Snapshot> expected = Snapshots(whole.out);
+    ASSERT_EQ(expected.size(), 1 + kCycle.size() * kCycles) << whole.out;
     ASSERT_NE(expected.front(), expected.back());
 
-    // A quarter of the kills during the start-up, the rest during the changes.
+    // A fifth of the kills during the start-up (the consent, the splash, the
+    // remote values copied), the rest among the changes.
     std::mt19937 random(20261227);
-    std::uniform_real_distribution<double> early(0.02, startUp);
-    std::uniform_real_distribution<double> late(startUp, std::max(seconds * 1.5, startUp + 0.1));
-    std::vector<std::string> moments;
+    std::uniform_int_distribution<int> startUp(20'000, 900'000);
+    std::uniform_int_distribution<int> readBack(0, static_cast<int>(expected.size()) - 1);
+    std::uniform_int_distribution<int> delay(0, 3000);
+    std::vector<Moment> moments;
     for (int k = 0; k < kKills; ++k) {
-        char at[32];
-        std::snprintf(at, sizeof at, "%.3f", k % 4 == 0 ? early(random) : late(random));
-        moments.push_back(at);
+        moments.push_back(k % 5 == 0 ? Moment{-1, startUp(random)} : Moment{readBack(random), delay(random)});
     }
     // Four plays at a time, each in its own data folder.
     constexpr int kWorkers = 4;
@@ -204,7 +277,6 @@ TEST(FarmGameKill, EveryChangeReadBackBeforeAKillIsInTheStoreAtTheNextLaunch) {
         t.join();
     }
     std::filesystem::remove(script);
-    std::filesystem::remove(prefix);
     std::filesystem::remove(relaunch);
     int midway = 0;
     for (int k = 0; k < kKills; ++k) {
@@ -212,9 +284,8 @@ TEST(FarmGameKill, EveryChangeReadBackBeforeAKillIsInTheStoreAtTheNextLaunch) {
         EXPECT_EQ(kill.failure, "") << "kill " << k;
         midway += kill.midway ? 1 : 0;
     }
-    // Enough of the kills fell among the changes (four plays at a time run
-    // slower than the one timed alone, so the moments are only a guide).
-    EXPECT_GE(midway, kKills / 10);
+    // Most kills fell among the changes, not after the play's end.
+    EXPECT_GE(midway, kKills / 2);
 }
 
 } // namespace
