@@ -81,6 +81,7 @@ struct Segment {
     int max[kKinds] = {};
     std::vector<double> frameMs;
     int spawned = 0; // scenery copies created during the segment
+    bool shifted = false; // ended by a floating-origin shift
     double Mean() const {
         return frameMs.empty() ? 0
                                : std::accumulate(frameMs.begin(), frameMs.end(), 0.0) /
@@ -210,6 +211,7 @@ std::vector<Segment> Run(EndlessRoad& road, float speed, int segments) {
             const bool shifted = x > lastX + kShift / 2;
             lastX = x;
             if (speed > 0 ? shifted : frame >= idleFrames) {
+                seg.shifted = shifted;
                 break;
             }
             if (speed > 0 && frame > static_cast<int>(2 * kShift * kSpeedFactor / speed / kFrame)) {
@@ -268,6 +270,8 @@ void EndlessRun(benchmark::State& state) {
         p99 = std::max(p99, s.P99());
     }
     state.counters["segments"] = n;
+    state.counters["shifts"] = static_cast<double>(
+        std::count_if(segs.begin(), segs.end(), [](const Segment& s) { return s.shifted; }));
     state.counters["frame_ms_first"] = firstMs;
     state.counters["frame_ms_last"] = lastMs;
     state.counters["last_x_first"] = firstMs > 0 ? lastMs / firstMs : 0;
