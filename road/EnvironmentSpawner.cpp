@@ -463,6 +463,12 @@ void EnvironmentSpawner::OneSpecialPiece() {
     if (!playerX) {
         return;
     }
+    // A standing vehicle would see piece after piece laid on the same stretch
+    // ahead, none of them ever left behind: a new one needs the player to
+    // have come the spacing further since the last.
+    if (lastSpecialPlayerX_ && !(*playerX < *lastSpecialPlayerX_ - kMinSpacing)) {
+        return;
+    }
     const bool demolition = demolitionGame;
     const GameObject* piece = nullptr;
     Vec3 at;
@@ -494,6 +500,7 @@ void EnvironmentSpawner::OneSpecialPiece() {
     }
     if (piece != nullptr) {
         CreateCopy(*piece, at, piece->transform().rotation(), kSpecialPiece);
+        lastSpecialPlayerX_ = *playerX;
     }
 }
 
@@ -510,6 +517,7 @@ void EnvironmentSpawner::SpawnBariera() {
 
 void EnvironmentSpawner::CleanSpawnerFor_FloatPrecision() {
     spawnedBefore_ = false; // the history starts afresh in the new frame of reference
+    lastSpecialPlayerX_.reset();
     randomPos = Vec3();
     spawnPos = Vec3();
     lastSpawnPos1 = Vec3();

@@ -11,6 +11,7 @@
 // scene data is checked when the spawner is created (`CheckSceneData`); a
 // spawner whose data fails the check logs every problem and spawns nothing.
 // Every draw is kept within the lists' real lengths all the same.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,5 +130,6 @@ private:
     std::vector<engine::ObjectRef> live_[kKinds];
     bool spawnedBefore_ = false;
     float lastSpawnX_ = 0;
+    std::optional<float> lastSpecialPlayerX_; // the player's x at the last special piece
     float smallestGap_ = 0;
 };

@@ -1061,6 +1061,19 @@ void Engine::StopTasksOf(const Component& owner) {
     }
 }
 
+EngineCounts Engine::counts() const {
+    EngineCounts c;
+    c.objects = liveObjects_;
+    for (const auto& t : tasks_) {
+        c.tasks += t.dead ? 0 : 1;
+    }
+    for (const auto& i : invokes_) {
+        c.invokes += i.dead ? 0 : 1;
+    }
+    c.delayedDestroys = timedDestroys_.size();
+    return c;
+}
+
 bool Engine::TaskRunning(TaskRef task) const {
     for (const auto& t : tasks_) {
         if (t.id == task.id) {

@@ -319,6 +319,31 @@ TEST(EnvironmentSpawnerSpecialPieces, MissingBridgeIsSkipped) {
     EXPECT_TRUE(rig.Copies().empty());
 }
 
+// A standing vehicle gets no second piece on the stretch ahead; once it has
+// come the spacing further, or after a shift, the next one is laid.
+TEST(EnvironmentSpawnerSpecialPieces, NoSecondPieceBeforeThePlayerMovesOn) {
+    Rig rig;
+    rig.hub->playerX = -100.0f;
+    auto draw = [&] {
+        engine::Rng().ForceInts({2, 0}); // the road add-on
+        rig.spawner->OneSpecialPiece();
+        engine::Rng().ClearForced();
+    };
+    draw();
+    draw();
+    EXPECT_EQ(rig.spawner->created().specialPieces, 1) << "the vehicle stands";
+    rig.hub->playerX = -105.0f;
+    draw();
+    EXPECT_EQ(rig.spawner->created().specialPieces, 1) << "5 units on";
+    rig.hub->playerX = -111.0f;
+    draw();
+    EXPECT_EQ(rig.spawner->created().specialPieces, 2) << "11 units on";
+    rig.hub->playerX = -111.0f + 3600;
+    rig.spawner->CleanSpawnerFor_FloatPrecision();
+    draw();
+    EXPECT_EQ(rig.spawner->created().specialPieces, 3) << "after the shift";
+}
+
 // ---- The initial fill
 TEST(EnvironmentSpawnerInitialFill, PlacesAndTurnsEachStartCopy) {
     Rig rig;

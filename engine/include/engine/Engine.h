@@ -84,6 +84,16 @@ public:
     virtual void ComponentDestroyed(Component& /*component*/) {}
 };
 
+// What an engine holds at a moment: live objects, timed tasks (coroutines)
+// still running, delayed and repeating calls still due, and objects or
+// components waiting for a delayed destroy. Long runs watch these for growth.
+struct EngineCounts {
+    std::size_t objects = 0;
+    std::size_t tasks = 0;
+    std::size_t invokes = 0;
+    std::size_t delayedDestroys = 0;
+};
+
 struct EngineOptions {
     std::filesystem::path assetDir = FARM_ASSET_DIR;
     std::unique_ptr<Settings> settings; // an in-memory store when empty
@@ -147,6 +157,7 @@ public:
     GameObject& Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                             GameObject* parent = nullptr);
     std::size_t objectCount() const { return liveObjects_; }
+    EngineCounts counts() const;
 
     // ---- Scenes
     // Requests a load at the start of the next frame. The argument is a scene

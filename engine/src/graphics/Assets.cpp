@@ -1,5 +1,6 @@
 #include "engine/graphics/Assets.h"
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,8 @@
 namespace engine {
 
 namespace {
+
+std::atomic<std::size_t> liveMaterialInstances{0};
 
 const char* Singular(AssetKind kind) {
     switch (kind) {
@@ -450,11 +453,19 @@ Material Material::Find(std::string_view name, std::string_view where) {
     return Material(AssetTables::Of(*e).FindMaterial(name, where));
 }
 
+std::size_t Material::LiveInstances() {
+    return liveMaterialInstances.load(std::memory_order_relaxed);
+}
+
 Material Material::Instantiate(const Material& source) {
     if (!source.data_) {
         return {};
     }
-    auto copy = std::make_shared<MaterialData>(*source.data_);
+    liveMaterialInstances.fetch_add(1, std::memory_order_relaxed);
+    std::shared_ptr<MaterialData> copy(new MaterialData(*source.data_), [](MaterialData* d) {
+        liveMaterialInstances.fetch_sub(1, std::memory_order_relaxed);
+        delete d;
+    });
     copy->name += " (Instance)";
     copy->instance = true;
     return Material(std::move(copy));

@@ -148,6 +148,25 @@ TEST_F(RendererTest, MaterialGivesThisRendererItsOwnCopy) {
     EXPECT_FALSE(r3->material() == r2own);
 }
 
+// A renderer's own copies are released with the renderer's object: long runs
+// that repaint spawned objects must not pile up material instances.
+TEST_F(RendererTest, OwnCopiesAreReleasedWithTheirObject) {
+    const std::size_t before = Material::LiveInstances();
+    GameObject& clone = e->Instantiate(*Obj("Field1"));
+    auto* r = clone.GetComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    (void)r->materials();
+    EXPECT_EQ(Material::LiveInstances(), before + 2);
+    {
+        const Material loose = Material::Instantiate(Material::Find("rice"));
+        EXPECT_EQ(Material::LiveInstances(), before + 3);
+    }
+    EXPECT_EQ(Material::LiveInstances(), before + 2);
+    e->Destroy(&clone);
+    e->Frame(0.02f);
+    EXPECT_EQ(Material::LiveInstances(), before);
+}
+
 TEST_F(RendererTest, AWriteThroughASharedMaterialReachesEveryHolder) {
     auto& r1 = C<MeshRenderer>("Field1");
     auto& r2 = C<MeshRenderer>("Field2");

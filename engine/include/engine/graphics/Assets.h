@@ -133,8 +133,12 @@ public:
 
     // The shared material of that name from the current engine's table.
     static Material Find(std::string_view name, std::string_view where = {});
-    // A separate copy named "<name> (Instance)"; null for null.
+    // A separate copy named "<name> (Instance)"; null for null. It lives as
+    // long as a reference to it does.
     static Material Instantiate(const Material& source);
+    // Copies made by Instantiate (and by renderers) still referenced, in
+    // this process.
+    static std::size_t LiveInstances();
 
     explicit operator bool() const { return data_ != nullptr; }
     const std::string& name() const;
