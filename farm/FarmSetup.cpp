@@ -17,6 +17,7 @@
 #include "farm/plugTriger.h"
 #include "farm/prasaController.h"
 #include "farm/skupController.h"
+#include "farm/StationAndGiftSetup.h"
 
 namespace farm {
 
@@ -40,6 +41,7 @@ void RegisterComponents() {
     engine::RegisterComponent<eggScript>();
     engine::RegisterComponent<triggerEggDialog>();
     engine::RegisterComponent<farmStatusPanel>();
+    RegisterStationAndGiftComponents();
     engine::Engine::AddProcessStartHook("farm", [](engine::Engine&) {
         mapManager::ResetProcessState();
         headerController::ResetProcessState();
@@ -95,6 +97,7 @@ void WriteState(engine::Engine& engine, nlohmann::json& state) {
     const counterOil* oilWait = counterOil::Instance.get();
     jobs["oilWait"] = (oilWait != nullptr && oilWait->startCOil) ? oilWait->livesTimerOil : "";
     f["jobs"] = std::move(jobs);
+    WriteStationAndGiftState(engine, f);
     state["farm"] = std::move(f);
 }
 

@@ -501,6 +501,108 @@ def map_view():
     return objs, camera_fields
 
 
+# The three cows of each crop buying station: they stand at the far corner of
+# the market yard, on the side the harvesters pour to, and walk to the loads
+# poured onto it (about 12 m away, some 9 s).
+COW_SPEED = 1.4  # m/s, a cow's brisk walk
+STATIONS = [  # (id, market z, yard size)
+    ("wheatStation", -27.0, [20, 5, 20]),
+    ("cornStation", -9.0, [20, 5, 12]),
+    ("classStation", 36.0, [20, 5, 20]),
+]
+COW_SPOTS = [(-308.0, -6.0), (-310.0, -8.0), (-306.0, -9.0)]  # (x, z offset from the market)
+
+
+def cow_animator():
+    return {"type": "Animator", "fields": {"defaultState": "idle", "states": [
+        {"name": "idle", "length": 2.0, "loop": True},
+        {"name": "walk", "length": 1.2, "loop": True},
+        {"name": "Eat", "length": 3.0, "loop": True}]}}
+
+
+def station_animals_and_gift(objs, hub_fields):
+    """The cows at the buying stations, the free gift (its HUD box, collect
+    panel and quit questions; the pause menu's MENU asks the quit question);
+    the hub's fields for them are added to `hub_fields`."""
+    for sid, z, size in STATIONS:
+        cows = [sid + "Cow%d" % n for n in (1, 2, 3)]
+        objs.append({"id": sid, "name": "CowsTrigger", "position": [MARKET_X, 2.5, z],
+                     "components": [box_trigger(size), {"type": "skupAnimalsController", "fields": {
+                         "Cow1": ref(cows[0]), "Cow2": ref(cows[1]), "Cow3": ref(cows[2]),
+                         "_animCow1": ref(cows[0], "Animator"),
+                         "_animCow2": ref(cows[1], "Animator"),
+                         "_animCow3": ref(cows[2], "Animator"),
+                         "speed": COW_SPEED}}]})
+        for cid, (x, dz) in zip(cows, COW_SPOTS):
+            objs.append({"id": cid, "name": "Cow", "position": [x, 0, z + dz],
+                         "components": [cow_animator()]})
+
+    gift = "freeGift"
+    objs += [
+        {"id": gift, "name": "FreeGift", "components": [{"type": "FreeGift", "fields": {
+            "FreeGiftObjects": ref("giftBox"),
+            "Gift_Timer_in_Game": ref("giftTimer"),
+            "Gift_Timer_in_Panel": ref("giftExitText"),
+            "FreeGift_Panel": ref("giftPanel"),
+            "Gift_Panel_Title": ref("giftTitle"),
+            "Gift_Panel_Content": ref("giftContent"),
+            "gift_img": ref("giftVehicle"),
+            "gift_img_shiny_effect": ref("giftShine"),
+            "gift_img_cornharv": "gift_cornharv", "gift_img_backhoe": "gift_backhoe",
+            "gift_img_jd": "gift_jd", "gift_img_modern": "gift_modern",
+            "gift_img_cabrio": "gift_cabrio", "gift_img_classy": "gift_classy",
+            "GiftPanel_Before_Exit": ref("giftExitPanel"),
+            "GiftPanel_Return_Button_TXT": ref("giftReturnLabel"),
+            "old_exit_panel_question": ref("exitPanel"),
+            "bonusPoints": 100,
+            "RV_elements": ref("giftVideoMarks")}}]},
+        {"id": "giftBox", "name": "GIFT", "parent": "gameGUI", "active": False,
+         "components": [
+             {"type": "Image", "fields": {"sprite": "gift_box"}},
+             {"type": "Animator", "fields": {
+                 "defaultState": "gift_idle",
+                 "states": [{"name": "gift_idle", "length": 1.0, "loop": True},
+                            {"name": "gift_shake", "length": 1.0, "loop": False}],
+                 "parameters": [{"name": "animate_gift", "type": "Trigger"}],
+                 "transitions": [
+                     {"from": "gift_idle", "to": "gift_shake",
+                      "conditions": [{"parameter": "animate_gift", "mode": "If"}]},
+                     {"from": "gift_shake", "to": "gift_idle", "hasExitTime": True,
+                      "exitTime": 1.0}]}},
+             {"type": "Button", "fields": {"onClick": [
+                 {"target": ref(gift, "FreeGift"), "method": "Gift_ButtonOpen"}]}}]},
+        text("giftTimer", "GiftTimer", "giftBox", ""),
+        {"id": "giftPanel", "name": "FreeGiftPanel", "parent": "canvas", "active": False},
+        text("giftTitle", "GiftTitle", "giftPanel", "FREE GIFT!"),
+        text("giftContent", "GiftContent", "giftPanel", ""),
+        {"id": "giftShine", "name": "GiftShine", "parent": "giftPanel", "active": False},
+        {"id": "giftVehicle", "name": "GiftVehicle", "parent": "giftPanel", "active": False,
+         "components": [{"type": "Image", "fields": {"sprite": "gift_cornharv"}}]},
+        {"id": "giftVideoMarks", "name": "GiftVideoMarks", "parent": "giftPanel",
+         "active": False},
+        text("giftVideoText", "GiftVideoText", "giftVideoMarks", "WATCH A VIDEO"),
+        {"id": "giftExitPanel", "name": "GiftExitPanel", "parent": "canvas", "active": False},
+        text("giftExitText", "GiftExitText", "giftExitPanel", ""),
+        {"id": "exitPanel", "name": "ExitPanel", "parent": "canvas", "active": False},
+        text("exitText", "ExitText", "exitPanel", "DO YOU WANT TO QUIT?"),
+    ]
+    objs += button("giftCollect", "GIFT_COLLECT", "giftPanel", gift, "Gift_ButtonGet",
+                   "COLLECT", component="FreeGift")
+    objs += button("giftQuit", "GIFT_QUIT", "giftExitPanel", "mapManager", "garageMap", "QUIT")
+    objs += button("giftReturn", "GIFT_RETURN", "giftExitPanel", gift, "Gift_Exit_or_OpenCollect",
+                   "RETURN", component="FreeGift")
+    objs += button("quitYes", "QUIT_YES", "exitPanel", "mapManager", "garageMap", "QUIT")
+    objs += button("quitNo", "QUIT_NO", "exitPanel", gift, "Gift_ReturnFromOldExitPanel",
+                   "RETURN", component="FreeGift")
+    menu = next(o for o in objs if o.get("id") == "menu")
+    menu["components"][-1]["fields"]["onClick"] = [
+        {"target": ref(gift, "FreeGift"), "method": "Gift_CheckExitPanel"}]
+    hub_fields.update({"gift_collect_panel": ref("giftPanel"),
+                       "sound_gift_notready": "farm_gift_notready",
+                       "sound_gift_collected": "farm_gift_collected",
+                       "sound_gift_ready": "farm_gift_ready"})
+
+
 def main():
     base = json.load(open(BASE))
     objs = []
@@ -701,6 +803,7 @@ def main():
     objs += weather()
     objs += fields()
     objs += onfoot_objects()
+    station_animals_and_gift(objs, hub["components"][1]["fields"])
 
     scene = {
         "scene": "A_MainMap",

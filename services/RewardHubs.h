@@ -127,6 +127,11 @@ public:
 class FreeGiftRewardHub {
 public:
     virtual ~FreeGiftRewardHub() = default;
+
+    // The placement the gift asks its video for; the router pays the gift
+    // only for a video asked for it.
+    static constexpr const char* kGiftPlacement = "Rewarded_GiftReward";
+
     virtual void Gift_CollectReward() = 0;
     virtual void Gift_ShowRewardVideoElements() = 0;
     virtual void Gift_HideRewardVideoElements() = 0;

@@ -278,6 +278,21 @@ bool ironSource_Rewarded::RouteFarm(const std::string& placement) {
         // open at the same moment must not be paid by it as well.
         return true;
     }
+    // The gift's video pays the gift and nothing else; another video never
+    // pays the gift, even while its panel is open.
+    const bool giftVideo = placement == FreeGiftRewardHub::kGiftPlacement;
+    if (giftVideo) {
+        if (!RewardHubs::Active(hub->gift_collect_panel)) {
+            Unmatched("farm (the gift's panel is closed)", placement);
+        } else if (FreeGiftRewardHub* gift = RewardHubs::freeGift.get()) {
+            gift->Gift_CollectReward();
+            adapters::LogPlain("ad_rewardedReward_gift");
+        } else {
+            engine::Log::Warning("ironSource_Rewarded: the gift panel is open but no FreeGift "
+                                 "exists; nothing paid");
+        }
+        return true;
+    }
     if (RewardHubs::Active(hub->pets_offer_Panel)) {
         hub->Watch_Video_PetOffer_Completed();
     } else if (RewardHubs::Active(hub->rembads_panel)) {
@@ -287,13 +302,9 @@ bool ironSource_Rewarded::RouteFarm(const std::string& placement) {
     } else if (RewardHubs::Active(hub->eggs_offer_Panel)) {
         hub->Watch_Video_EggOffer_Completed();
     } else if (RewardHubs::Active(hub->gift_collect_panel)) {
-        if (FreeGiftRewardHub* gift = RewardHubs::freeGift.get()) {
-            gift->Gift_CollectReward();
-            adapters::LogPlain("ad_rewardedReward_gift");
-        } else {
-            engine::Log::Warning("ironSource_Rewarded: the gift panel is open but no FreeGift "
-                                 "exists; nothing paid");
-        }
+        engine::Log::Info(std::string("ironSource_Rewarded: a reward for placement \"") +
+                          placement + "\" arrived while the gift's panel is open; the gift "
+                          "pays only its own video, nothing paid");
     } else {
         Unmatched("farm", placement);
     }

@@ -153,8 +153,18 @@ const RouteCase kRouteCases[] = {
      "any", {"farm.HideBanner", "farm.ExitRembads"}, {"ad_rewardedReward_rembads"}},
     {"FarmEggOffer", Scene::Farm, {"eggs_offer_Panel", "gift_collect_panel"}, "", 0, false, false,
      "any", {"farm.EggOffer"}, {}},
-    {"FarmFreeGift", Scene::Farm, {"gift_collect_panel"}, "", 0, false, false, "any",
-     {"gift.Collect"}, {"ad_rewardedReward_gift"}},
+    {"FarmFreeGift", Scene::Farm, {"gift_collect_panel"}, "", 0, false, false,
+     FreeGiftRewardHub::kGiftPlacement, {"gift.Collect"}, {"ad_rewardedReward_gift"}},
+    // Only the gift's own video pays the gift: another offer's video granted
+    // while the gift's panel is open pays nothing, and the gift's video pays
+    // the gift even with another offer's panel open.
+    {"FarmOtherVideoDoesNotPayTheOpenGift", Scene::Farm, {"gift_collect_panel"}, "", 0, false,
+     false, "Rewarded_Unlock_Pet", {}, {}},
+    {"FarmGiftVideoPaysTheGiftNotTheOpenPetOffer", Scene::Farm,
+     {"pets_offer_Panel", "gift_collect_panel"}, "", 0, false, false,
+     FreeGiftRewardHub::kGiftPlacement, {"gift.Collect"}, {"ad_rewardedReward_gift"}},
+    {"FarmGiftVideoWithTheGiftClosedPaysNoOtherOffer", Scene::Farm, {"eggs_offer_Panel"}, "", 0,
+     false, false, FreeGiftRewardHub::kGiftPlacement, {}, {}},
     {"FarmNothingOpenLeavesItToTheOnFootOffer", Scene::Farm, {}, "", 0, false, false, "walk",
      {}, {}},
     // The locked-vehicle offer of the walking farmer pays its own video: a
@@ -198,7 +208,7 @@ TEST_F(RewardRouter, GiftPanelWithoutFreeGiftPaysNothingAndWarns) {
     ironSource_Rewarded& router = AddRouter();
     farm.gift_collect_panel->SetActive(true);
     HubCalls().clear();
-    router.RewardedVideoOnAdRewardedEvent("gift");
+    router.RewardedVideoOnAdRewardedEvent(FreeGiftRewardHub::kGiftPlacement);
     EXPECT_TRUE(HubCalls().empty());
     EXPECT_FALSE(Logged("ad_rewardedReward_gift"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no FreeGift"));
@@ -386,6 +396,31 @@ TEST_F(RewardRouter, VideoWatchedInTheOverlayPaysTheOpenOfferOnce) {
     EXPECT_EQ(HubCalls(), std::vector<std::string>{"farm.EggOffer"});
     EXPECT_EQ(Logs("ad_rewardedReward"), 1u);
     EXPECT_EQ(Logs("ad_rewardedOpened"), 1u);
+}
+
+// The gift's video, asked for while its panel is open, pays the gift even
+// when another offer's panel opened over it while the video played.
+TEST_F(RewardRouter, GiftVideoPaysTheGiftWhenAnotherOfferOpenedMeanwhile) {
+    FakeFarmHub& farm = AddHub<FakeFarmHub>("mapManager");
+    AddHub<FakeFreeGift>("FreeGift");
+    e->Frame();
+    AddRouter();
+    InitAds();
+    RunFor(1.1);
+    ASSERT_TRUE(LevelPlayAds::IsRewardedAvailable()) << log.Dump();
+    sdk::ShowStep granted;
+    granted.notice = sdk::AdNotice::Rewarded;
+    granted.atSeconds = 0.5;
+    sdk::ShowStep closed;
+    closed.notice = sdk::AdNotice::Closed;
+    closed.atSeconds = 1.0;
+    rewardedScript().shows.push_back(sdk::ShowScript::Of({granted, closed}));
+    farm.gift_collect_panel->SetActive(true);
+    HubCalls().clear();
+    LevelPlayAds::ShowRewarded(FreeGiftRewardHub::kGiftPlacement);
+    farm.pets_offer_Panel->SetActive(true);
+    RunFor(2);
+    EXPECT_EQ(HubCalls(), std::vector<std::string>{"gift.Collect"});
 }
 
 } // namespace
