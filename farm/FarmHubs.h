@@ -24,11 +24,13 @@ public:
     virtual void Sell_Hay() = 0;
 };
 
-// The hub's header hint finger.
+// The hub's header and pipe hint fingers.
 class FarmFingerHints {
 public:
     virtual ~FarmFingerHints() = default;
     virtual void PointAt_Finger_Header() = 0;
+    // The full tank's notice asks for it; a hub without it shows none.
+    virtual void PointAt_Finger_Pipe() {}
 };
 
 // The oil trailer (`oilScript`): the barrels waiting to be sold.

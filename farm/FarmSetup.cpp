@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Reflection.h"
+#include "farm/FarmHudSetup.h"
 #include "farm/childDestroyer.h"
 #include "farm/counterEggs.h"
 #include "farm/counterOil.h"
@@ -42,6 +43,7 @@ void RegisterComponents() {
     engine::RegisterComponent<triggerEggDialog>();
     engine::RegisterComponent<farmStatusPanel>();
     RegisterStationAndGiftComponents();
+    RegisterHudComponents();
     engine::Engine::AddProcessStartHook("farm", [](engine::Engine&) {
         mapManager::ResetProcessState();
         headerController::ResetProcessState();
@@ -98,6 +100,7 @@ void WriteState(engine::Engine& engine, nlohmann::json& state) {
     jobs["oilWait"] = (oilWait != nullptr && oilWait->startCOil) ? oilWait->livesTimerOil : "";
     f["jobs"] = std::move(jobs);
     WriteStationAndGiftState(engine, f);
+    WriteHudState(engine, f);
     state["farm"] = std::move(f);
 }
 

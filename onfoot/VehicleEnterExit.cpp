@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/graphics/Projector.h"
+#include "farm/carSelector.h"
 #include "farm/mapManager.h"
 #include "onfoot/FarmerAnimator.h"
 #include "onfoot/FarmerCameraRig.h"
@@ -834,6 +835,9 @@ int VehicleEnterExit::LockedTargetInReach() const {
 
 void VehicleEnterExit::GrantFarmTrial(int index) {
     locks_->AddTrial(index);
+    if (carSelector* cars = carSelector::Instance.get()) {
+        cars->GrantFarmTrial(index);
+    }
 }
 
 bool VehicleEnterExit::PrepareExitPose(int index, ExitPoseSearch& search) const {

@@ -2,9 +2,13 @@
 
 #include "customisation/skinsControllerLevel.h"
 #include "engine/Engine.h"
+#include "farm/carSelector.h"
+#include "farm/featuresGUIController.h"
 #include "farm/mapManager.h"
+#include "farm/triggerBounce.h"
 #include "vehicles/AddCarSimulator.h"
 #include "vehicles/VehicleCamera.h"
+#include "vehicles/VehicleHubs.h"
 
 bool VehicleSwitch::CanRun(int index) {
     return index >= 0 && index < AddCarSimulator::kVehicleCount &&
@@ -53,6 +57,9 @@ void VehicleSwitch::Run(int index) {
     cam.Cam_Car_On();
     cam.engine().settings().SetInt("selectedCar", index);
     CallCar(*AddCarSimulator::Instance.get(), index);
+    if (carSelector* cars = carSelector::Instance.get()) {
+        cars->SyncToSelectedCar();
+    }
     if (mapManager* hub = mapManager::Instance.get()) {
         hub->NOS_Checker();
     }
@@ -62,8 +69,17 @@ void VehicleSwitch::Run(int index) {
         c->SwitchView_Choose();
         c->Speedometer_Choose();
     }
+    if (featuresGUIController* hud = featuresGUIController::Instance.get()) {
+        hud->FunctionSelector();
+    }
     if (skinsControllerLevel* skins = skinsControllerLevel::Instance.get()) {
         skins->Check_Skin_OnLevelStart();
+    }
+    if (trampolineManager* trampolines = trampolineManager::Instance.get()) {
+        trampolines->Check_Car_Trampolines();
+    }
+    if (FarmAirTime* airTime = VehicleHubs::farmAirTime.get()) {
+        airTime->StopTimer();
     }
 }
 

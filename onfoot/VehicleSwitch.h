@@ -2,9 +2,10 @@
 // Makes another vehicle of the farm the driven one, as the farm's vehicle
 // choice does after a selection (without closing its panel and without its
 // camera reset): the vehicle-choice camera flag, "selectedCar", the
-// activation of that vehicle, the driving camera's target, views and
-// dashboard, the nitro button, the rider's skin. Every hub it calls is
-// tested for presence first.
+// activation of that vehicle, the carousel's position, the driving camera's
+// target, views and dashboard, the nitro button, the function buttons, the
+// rider's skin, the trampolines' vehicle and the end of a running air time.
+// Every hub it calls is tested for presence first.
 #include "engine/Coroutine.h"
 
 class AddCarSimulator;

@@ -601,6 +601,147 @@ def station_animals_and_gift(objs, hub_fields):
                        "sound_gift_notready": "farm_gift_notready",
                        "sound_gift_collected": "farm_gift_collected",
                        "sound_gift_ready": "farm_gift_ready"})
+# The farm HUD's function buttons and hints, the guide arrows and the vehicle
+# carousel. Vehicle index order: the display names and the preview cameras.
+CAR_NAMES = ["URSUS", "BIZON", "PICKUP", "CORNHARV", "BACKHOE", "JD", "MODERN", "CABRIO",
+             "CLASS"]
+CAR_IDS = ["ursus", "bizon", "pickup", "cornharv", "backhoe", "jd", "modern", "cabrio", "class"]
+HINTS = [  # (id, name, field, text)
+    ("harvestHint", "HarvestHint", "harvest_tut_UI", "TAKE A HARVESTER TO HARVEST THE FIELDS"),
+    ("wheatWarning", "WheatWarning", "wheatWarning_UI", "THE CORN HARVESTER CANNOT CUT WHEAT"),
+    ("cornWarning", "CornWarning", "cornWarning_UI", "THIS HARVESTER CANNOT CUT CORN"),
+    ("riceWarning", "RiceWarning", "riceWarning_UI", "THIS HARVESTER CANNOT CUT RICE"),
+    ("waterFieldHint", "WaterFieldHint", "waterField_UI", "HITCH THE WATER TANK TO WATER"),
+    ("sellCropsHint", "SellCropsHint", "sellCrops_UI", "SELL YOUR CROPS AT THE MARKET"),
+    ("sellHayHint", "SellHayHint", "sellHay_UI", "SELL YOUR HAY AT THE MARKET"),
+    ("seedRiceHint", "SeedRiceHint", "seedRice_UI", "THE WORKERS PLANT THE RICE"),
+    ("readyRiceHint", "ReadyRiceHint", "readyRice_UI", "THE RICE IS READY TO HARVEST"),
+    ("animalLoverHint", "AnimalLoverHint", "animalLover_UI", "FEED THE COWS"),
+    ("animalLoverBadge", "AnimalLoverBadge", "AnimalLover_Badge_UI", "ANIMAL LOVER!"),
+]
+
+
+def farm_hud(objs):
+    """The function buttons (the header and pipe buttons, already in `objs`,
+    get their two looks and the pipe its tank-fill picture; the horn, detach,
+    backhoe arm and release join them), the tank-full notice, the hint
+    panels, the guide arrows ahead of the yard and the vehicle carousel;
+    and the hub's and the driving camera's fields for them."""
+    def add_call(oid, target, component, method):
+        o = next(o for o in objs if o.get("id") == oid)
+        next(c for c in o["components"] if c["type"] == "Button")["fields"]["onClick"].append(
+            {"target": ref(target, component), "method": method})
+
+    # The two looks of the header and pipe buttons: pressing one shows the other.
+    for pressed, other in (("headerDown", "headerUp"), ("headerUp", "headerDown"),
+                           ("pipeOpen", "pipeClose"), ("pipeClose", "pipeOpen")):
+        o = next(o for o in objs if o.get("id") == pressed)
+        o["components"].append({"type": "buttonLooks", "fields": {
+            "pressedLook": ref(pressed), "nextLook": ref(other)}})
+        add_call(pressed, pressed, "buttonLooks", "Switch")
+        if pressed in ("pipeOpen", "pipeClose"):
+            o["components"].insert(0, {"type": "Image", "fields": {"sprite": "pipe_0_0"}})
+        if pressed in ("headerUp", "pipeClose"):
+            o["active"] = False
+    # The walking farmer's HUD hides these with the other driving buttons.
+    onfoot_ui = next(c for o in objs if o.get("id") == "onfootHolder"
+                     for c in o["components"] if c["type"] == "OnFootUi")
+    onfoot_ui["fields"]["drivingElements"] += [
+        ref(d) for d in ("hornButton", "detachButton", "backhoeSlider", "backhoeRelease")]
+    # The sell hints end with the map button's highlight.
+    next(o for o in objs if o.get("id") == "mapButton")["components"].insert(0, {
+        "type": "Animator", "fields": {"defaultState": "map_idle", "states": [
+            {"name": "map_idle", "length": 1.0, "loop": True},
+            {"name": "map_on", "length": 1.0, "loop": False}]}})
+
+    out = []
+    out += button("hornButton", "HORN", "gameGUI", "camera", "Horn_Car", "HORN",
+                  component="VehicleCamera")
+    out += button("detachButton", "DETACH", "gameGUI", "camera", "CheckAndDetachMachine",
+                  "DETACH", component="VehicleCamera", active=False)
+    out += [{"id": "backhoeSlider", "name": "BackhoeArm", "parent": "gameGUI", "active": False,
+             "components": [{"type": "Slider"}]}]
+    out += button("backhoeRelease", "BACKHOE_RELEASE", "gameGUI", "camera", "Release_Digger",
+                  "RELEASE", component="VehicleCamera", active=False)
+    out += [{"id": "tankFull", "name": "TankFull", "parent": "gameGUI", "active": False},
+            text("tankFullText", "TankFullText", "tankFull", "TANK FULL! UNLOAD AT THE MARKET")]
+    for oid, name, _, value in HINTS:
+        out += [{"id": oid, "name": name, "parent": "gameGUI", "active": False},
+                text(oid + "Text", name + "Text", oid, value)]
+    hud_fields = {
+        "backhoeSlider": ref("backhoeSlider"),
+        "backhoeRelease_button": ref("backhoeRelease"),
+        "header_button": ref("headerDown"), "header_button_closed": ref("headerUp"),
+        "pipe_button": ref("pipeOpen"), "pipe_button_closed": ref("pipeClose"),
+        "horn_button": ref("hornButton"), "detach_button": ref("detachButton"),
+        "tankFull_UI": ref("tankFull"),
+        "koszenie_bizon": ref("bizonCutter", "koszenieScript"),
+        "koszenie_corn": ref("cornharvCutter", "koszenieScript"),
+        "koszenie_class": ref("classCutter", "koszenieScript"),
+        "_animator_map": ref("mapButton", "Animator"),
+        "pipe_0_0": "pipe_0_0", "pipe_0_25": "pipe_0_25", "pipe_0_5": "pipe_0_5",
+        "pipe_0_75": "pipe_0_75", "pipe_1_0": "pipe_1_0"}
+    hud_fields.update({field: ref(oid) for oid, _, field, _ in HINTS})
+    out.append({"id": "featuresGUI", "name": "featuresGUIController",
+                "components": [{"type": "featuresGUIController", "fields": hud_fields}]})
+
+    # The guide arrows across the yard's exit, shown by the hub to a new
+    # player; their trigger spans the nine lanes.
+    out += [{"id": "guideArrows", "name": "GuideArrows", "position": [-14, 0, 0],
+             "active": False},
+            {"id": "guideArrowsTrigger", "name": "GuideArrowsTrigger", "parent": "guideArrows",
+             "position": [0, 1.5, 0],
+             "components": [box_trigger([4, 3, 84]), {"type": "arrowsController"}]}]
+
+    # The carousel: the panel's contents, its component on an object of its
+    # own (it runs the vehicle change after the panel has closed), the
+    # preview cameras beside the parked vehicles, and the button that opens it.
+    cars = "carSelector"
+
+    def cars_button(oid, name, parent, calls, label, active=True):
+        """A button calling each (object id, component, method) in turn."""
+        o, lab = button(oid, name, parent, calls[0][0], calls[0][2], label,
+                        component=calls[0][1], active=active)
+        o["components"][-1]["fields"]["onClick"] += [
+            {"target": ref(t, c), "method": m} for t, c, m in calls[1:]]
+        return [o, lab]
+
+    out += cars_button("carsButton", "CARS", "gameGUI",
+                       [("mapManager", "mapManager", "Open_CarSelect_Panel"),
+                        (cars, "carSelector", "SelectButton")], "VEHICLES")
+    out += [text("carName", "CarName", "selectCarPanel", "")]
+    out += cars_button("carLeft", "CAR_LEFT", "selectCarPanel",
+                       [(cars, "carSelector", "Arrow_Left")], "<")
+    out += cars_button("carRight", "CAR_RIGHT", "selectCarPanel",
+                       [(cars, "carSelector", "Arrow_Right")], ">")
+    out += cars_button("carSelect", "SELECT_CAR", "selectCarPanel",
+                       [(cars, "carSelector", "Select_Button_Activate")], "SELECT")
+    out += [text("carLockedMarker", "CarLocked", "selectCarPanel", "LOCKED", active=False)]
+    out += cars_button("carsClose", "CLOSE_CARS", "selectCarPanel",
+                       [(cars, "carSelector", "Default_Camera_On"),
+                        ("mapManager", "mapManager", "Exit_CarSelect_Panel"),
+                        ("camera", "VehicleCamera", "Cam_Car_Off"),
+                        ("featuresGUI", "featuresGUIController", "FunctionSelector")], "CLOSE")
+    for oid, name, crop in (("icoWheat", "IcoWheat", "WHEAT"), ("icoCorn", "IcoCorn", "CORN"),
+                            ("icoRice", "IcoRice", "RICE")):
+        out.append(text(oid, name, "selectCarPanel", crop, active=False))
+    out.append({"id": "defaultCam", "name": "DefaultCam", "parent": "camera"})
+    for i, vid in enumerate(CAR_IDS):
+        z = next(o for o in objs if o.get("id") == vid)["position"][2]
+        out.append({"id": "carCam%d" % (i + 1), "name": "CarCam_%s" % CAR_NAMES[i],
+                    "position": [-9, 3, z], "rotation": [10, 90, 0], "active": False,
+                    "components": [{"type": "Camera"}]})
+    out.append({"id": cars, "name": "CarSelector", "components": [{"type": "carSelector",
+        "fields": {
+            "leftButton": ref("carLeft"), "rightButton": ref("carRight"),
+            "selectButton": ref("carSelect"), "lockedButton": ref("carLockedMarker"),
+            "car_name": ref("carName", "Text"), "car_name_string": CAR_NAMES,
+            "defaultCam": ref("defaultCam"),
+            "cam_car": [ref("carCam%d" % (i + 1)) for i in range(len(CAR_IDS))],
+            "icoWheat": ref("icoWheat"), "icoCorn": ref("icoCorn"), "icoRice": ref("icoRice")}}]})
+    hub_fields = {"arrowsObj": ref("guideArrows")}
+    camera_fields = {"horn_car": "farm_horn"}
+    return out, hub_fields, camera_fields
 
 
 def main():
@@ -804,6 +945,11 @@ def main():
     objs += fields()
     objs += onfoot_objects()
     station_animals_and_gift(objs, hub["components"][1]["fields"])
+    hud_objs, hud_hub_fields, hud_camera_fields = farm_hud(objs)
+    hub["components"][1]["fields"].update(hud_hub_fields)
+    next(o for o in objs if o.get("id") == "camera")["components"][2]["fields"].update(
+        hud_camera_fields)
+    objs += hud_objs
 
     scene = {
         "scene": "A_MainMap",
