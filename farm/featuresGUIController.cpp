@@ -73,6 +73,7 @@ void featuresGUIController::Awake() {
     Instance = this;
     FarmHubs::hud = engine::Ref<FarmHud>(this);
     FarmMachineHubs::functionButtons = engine::Ref<FarmFunctionButtons>(this);
+    FarmAnimalLoverHints::Instance = engine::Ref<FarmAnimalLoverHints>(this);
 }
 
 void featuresGUIController::Start() {

@@ -17,12 +17,16 @@
 #include "engine/Handles.h"
 #include "engine/Reflection.h"
 #include "engine/graphics/Animator.h"
+#include "farm/AnimalLoverHints.h"
 #include "farm/FarmHubs.h"
 #include "vehicles/FarmMachineHubs.h"
 
 class koszenieScript;
 
-class featuresGUIController : public engine::Component, public FarmHud, public FarmFunctionButtons {
+class featuresGUIController : public engine::Component,
+                              public FarmHud,
+                              public FarmFunctionButtons,
+                              public FarmAnimalLoverHints {
 public:
     static constexpr const char* kTypeName = "featuresGUIController";
     static void Describe(engine::Fields<featuresGUIController>& f);
@@ -108,8 +112,8 @@ public:
     void readyRice();
     void Sell_Crops() override;
     void Sell_Hay() override;
-    void AnimalLover_Cow();
-    void AnimalLover_Badge();
+    void AnimalLover_Cow() override;
+    void AnimalLover_Badge() override;
     // The timed routines behind the starters (the rice planting starts the
     // two rice ones directly).
     engine::Task Harvest_tutorial_UI();

@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "farm/AnimalLoverHints.h"
 #include "farm/arrowsController.h"
 #include "farm/buttonLooks.h"
 #include "farm/carSelector.h"
@@ -140,6 +141,15 @@ TEST_F(MainMapHud, TheTankNoticeAndTheHintPanelsStartHidden) {
     ASSERT_NE(hud->_animator_map.get(), nullptr);
     EXPECT_EQ(&hud->_animator_map->gameObject(), Named("MAP"));
     EXPECT_TRUE(hud->_animator_map->HasState(featuresGUIController::kMapOnState));
+}
+
+// The buying-station cows reach the HUD's animal-lover hint and badge panel.
+TEST_F(MainMapHud, TheCowsHintsAreTheHuds) {
+    Load();
+    ASSERT_EQ(FarmAnimalLoverHints::Instance.get(), static_cast<FarmAnimalLoverHints*>(hud));
+    FarmAnimalLoverHints::Instance->AnimalLover_Badge();
+    e->Frame(0.02f);
+    EXPECT_TRUE(Named("AnimalLoverBadge")->activeSelf());
 }
 
 TEST_F(MainMapHud, TheGuideArrowsSpanTheYardsExitAndGoWhenDone) {
