@@ -24,11 +24,13 @@ public:
     virtual void Sell_Hay() = 0;
 };
 
-// The hub's header hint finger.
+// The hub's hint fingers: the header's (harvesting) and the pipe's (a full
+// tank), each shown once per installation.
 class FarmFingerHints {
 public:
     virtual ~FarmFingerHints() = default;
     virtual void PointAt_Finger_Header() = 0;
+    virtual void PointAt_Finger_Pipe() = 0;
 };
 
 // The oil trailer (`oilScript`): the barrels waiting to be sold.

@@ -6,6 +6,7 @@
 #include "farm/counterEggs.h"
 #include "farm/counterOil.h"
 #include "farm/eggScript.h"
+#include "farm/farmDialogClose.h"
 #include "farm/farmStatusPanel.h"
 #include "farm/headerController.h"
 #include "farm/koszenieScript.h"
@@ -40,6 +41,7 @@ void RegisterComponents() {
     engine::RegisterComponent<eggScript>();
     engine::RegisterComponent<triggerEggDialog>();
     engine::RegisterComponent<farmStatusPanel>();
+    engine::RegisterComponent<farmDialogClose>();
     engine::Engine::AddProcessStartHook("farm", [](engine::Engine&) {
         mapManager::ResetProcessState();
         headerController::ResetProcessState();

@@ -65,6 +65,10 @@ void VehicleSwitch::Run(int index) {
     if (skinsControllerLevel* skins = skinsControllerLevel::Instance.get()) {
         skins->Check_Skin_OnLevelStart();
     }
+    // A jump in progress ends with the vehicle it was made in.
+    if (mapManager* hub = mapManager::Instance.get()) {
+        hub->StopTimer();
+    }
 }
 
 engine::Task VehicleSwitch::CamCarOffLater() {

@@ -3,8 +3,8 @@
 // choice does after a selection (without closing its panel and without its
 // camera reset): the vehicle-choice camera flag, "selectedCar", the
 // activation of that vehicle, the driving camera's target, views and
-// dashboard, the nitro button, the rider's skin. Every hub it calls is
-// tested for presence first.
+// dashboard, the nitro button, the rider's skin, the end of an air-time
+// count. Every hub it calls is tested for presence first.
 #include "engine/Coroutine.h"
 
 class AddCarSimulator;
