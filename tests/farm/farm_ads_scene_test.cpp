@@ -103,9 +103,23 @@ TEST_F(MainMapAds, TheCrossPromotionButtonsSitInThePausePanel) {
     EXPECT_EQ(settings().GetString("WasInQWL"), "wirq");
 }
 
+TEST_F(MainMapAds, TheDreadcube2ButtonReplacesThemUnderItsRemoteSwitch) {
+    settings().SetString("RCONF_CROSSPROMO_DRCU2", "rccd");
+    mapManager& hub = Load();
+    EXPECT_FALSE(hub.crosspromo_default->activeSelf());
+    EXPECT_TRUE(hub.crosspromo_drcu2->activeSelf());
+    EXPECT_TRUE(hub.crosspromo_downloader->activeSelf());
+    Tap("PAUSE");
+    EXPECT_TRUE(Tap("DRCU2Button"));
+    const auto& opened = engine::Links::Of(*e).opened();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("com.vornak.Dreadcube2"), std::string::npos);
+}
+
 TEST_F(MainMapAds, TheOfferButtonsAreBound) {
     mapManager& hub = Load();
     hub.Open_RemoveBannerAds_Panel();
+    EXPECT_TRUE(Tap("RemoveBannerWatchButton")) << "asks for the video (none is loaded here)";
     EXPECT_TRUE(Tap("RemoveBannerCloseButton"));
     EXPECT_FALSE(hub.rembads_panel->activeSelf());
     EXPECT_TRUE(FarmRewardHub::dismissed_popup_city);

@@ -12,8 +12,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/UiSnapshot.h"
 #include "engine/ui/SceneUi.h"
+#include "engine/ui/UiSnapshot.h"
 
 using farm_test::FarmFixture;
 
@@ -270,7 +270,7 @@ TEST_F(AirTimeOnTheFarm, AJumpOffARampIsTimedAndItsRecordKeptAndBeaten) {
     EXPECT_LT(first, 2.5f);
     EXPECT_EQ(TextOf(hub.timerScoreText), hub.lastScore + " s");
     RunFor(3);
-    EXPECT_TRUE(Drop(6));
+    EXPECT_TRUE(Drop(7)); // about 0.7 s
     EXPECT_FLOAT_EQ(settings().GetFloat("AirTimeScore"), first) << "a short drop keeps it";
     RunFor(3);
     EXPECT_TRUE(Drop(20));
