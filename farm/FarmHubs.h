@@ -24,13 +24,13 @@ public:
     virtual void Sell_Hay() = 0;
 };
 
-// The hub's header and pipe hint fingers.
+// The hub's hint fingers: the header's (harvesting) and the pipe's (a full
+// tank), each shown once per installation.
 class FarmFingerHints {
 public:
     virtual ~FarmFingerHints() = default;
     virtual void PointAt_Finger_Header() = 0;
-    // The full tank's notice asks for it; a hub without it shows none.
-    virtual void PointAt_Finger_Pipe() {}
+    virtual void PointAt_Finger_Pipe() = 0;
 };
 
 // The oil trailer (`oilScript`): the barrels waiting to be sold.

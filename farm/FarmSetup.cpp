@@ -7,6 +7,7 @@
 #include "farm/counterEggs.h"
 #include "farm/counterOil.h"
 #include "farm/eggScript.h"
+#include "farm/farmDialogClose.h"
 #include "farm/farmStatusPanel.h"
 #include "farm/headerController.h"
 #include "farm/koszenieScript.h"
@@ -44,6 +45,7 @@ void RegisterComponents() {
     engine::RegisterComponent<farmStatusPanel>();
     RegisterStationAndGiftComponents();
     RegisterHudComponents();
+    engine::RegisterComponent<farmDialogClose>();
     engine::Engine::AddProcessStartHook("farm", [](engine::Engine&) {
         mapManager::ResetProcessState();
         headerController::ResetProcessState();

@@ -20,6 +20,9 @@ using farm_ui::SetText;
 void mapManager::Describe(engine::Fields<mapManager>& f) {
     FarmRewardHub::DescribeFields(f);
     DescribeJobs(f);
+    DescribeAds(f);
+    DescribeAirTime(f);
+    DescribeDialogs(f);
     f.Field("button_wheelie_text", &mapManager::button_wheelie_text)
         .Field("button_handbrake_map", &mapManager::button_handbrake_map)
         .Field("buttonsArrowsMap", &mapManager::buttonsArrowsMap)
@@ -108,10 +111,6 @@ void mapManager::Describe(engine::Fields<mapManager>& f) {
         .Method("Arrows_off", &mapManager::Arrows_off)
         .Method("TurnOn_PickPrzyczepa", &mapManager::TurnOn_PickPrzyczepa)
         .Method("TurnOff_PickPrzyczepa", &mapManager::TurnOff_PickPrzyczepa)
-        .Method("Show_Admob_Banner", &mapManager::Show_Admob_Banner)
-        .Method("Hide_Admob_Banner", &mapManager::Hide_Admob_Banner)
-        .Method("Open_RemoveBannerAds_Panel", &mapManager::Open_RemoveBannerAds_Panel)
-        .Method("Exit_RemoveBannerAds_Panel", &mapManager::Exit_RemoveBannerAds_Panel)
         .Method("Play_Asian_Music", &mapManager::Play_Asian_Music)
         .Method("Play_Default_Music", &mapManager::Play_Default_Music)
         .Method("Open_Skup_Panel", &mapManager::Open_Skup_Panel)
@@ -136,6 +135,8 @@ void mapManager::Describe(engine::Fields<mapManager>& f) {
 
 void mapManager::ResetProcessState() {
     dismissed_popup_city = false;
+    pets_offer_dismissed = false;
+    eggs_offer_dismissed = false;
 }
 
 void mapManager::Awake() {
@@ -145,6 +146,9 @@ void mapManager::Awake() {
     VehicleHubs::farm = engine::Ref<FarmNitroNotices>(this);
     FarmMachineHubs::map = engine::Ref<FarmMapHub>(this);
     WeatherHubs::farm = engine::Ref<LevelThunderSound>(this);
+    VehicleHubs::farmAirTime = engine::Ref<FarmAirTime>(this);
+    FarmHubs::fingers = engine::Ref<FarmFingerHints>(this);
+    FarmJobDialogs::Instance = engine::Ref<FarmJobDialogs>(this);
 }
 
 void mapManager::DeclareBackKey(void (returnButton::*setter)()) {
@@ -203,6 +207,8 @@ void mapManager::Start() {
     if (prefs.HasKey("Tutorial_Done")) {
         Show_Admob_Banner();
     }
+    // 4.
+    WaitBeforeAdLoad();
     // 5. 6.
     audioSmap = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
     DeclareBackKey(&returnButton::ImInGamePlay);
@@ -253,7 +259,8 @@ void mapManager::Start() {
     if (!prefs.HasKey("Arrows_Done")) {
         SetActive(arrowsObj, true);
     }
-    // 15.
+    // 14. 15.
+    CheckBannerLoad();
     Check_RCONF_settings_map();
 }
 
@@ -311,14 +318,9 @@ void mapManager::Check_RCONF_settings_map() {
     Int_ads_between_marketoil_exit = To32(ads_between_marketoil_exit);
     ads_between_train_exit = ReadDecimal("RCONF_ADS_BETWEEN_TRAIN_EXIT", kAdsBetweenTrainExit);
     Int_ads_between_train_exit = To32(ads_between_train_exit);
-}
-
-void mapManager::Show_Admob_Banner() {
-    LevelPlayAds::ShowBanner();
-}
-
-void mapManager::Hide_Admob_Banner() {
-    LevelPlayAds::HideBanner();
+    if (prefs.HasKey("RCONF_BANNER_FLASHER")) {
+        StartBannerFlasher();
+    }
 }
 
 // ---- Pause, restart, menu
@@ -368,6 +370,7 @@ void mapManager::exit_carselector() {
 void mapManager::restartMap() {
     engine::Time::SetTimeScale(1);
     RestoreVolume();
+    ShowInterstitial_Restart();
     Invoke("LoadScene_SameScene", kRestartDelay);
     AnalyticsExtra::Log("farm_restart", [this]() -> std::optional<sdk::AnalyticsParameters> {
         return SessionParameters();
@@ -430,6 +433,7 @@ void mapManager::Open_PetSelectMenu_Panel() {
     isPetPanel = true;
     Hide_Admob_Banner();
     ReleaseVehicle();
+    WaitBeforePetPopup();
     DeclareBackKey(&returnButton::ImInPetSelect);
     Event("petPanel_menu");
 }
@@ -443,6 +447,7 @@ void mapManager::Open_PetSelect_Panel() {
     SetActive(gameGUI, false);
     Play(sound_plopMap);
     isPetPanel = true;
+    WaitBeforePetPopup();
     DeclareBackKey(&returnButton::ImInPetSelect);
 }
 
@@ -519,24 +524,4 @@ void mapManager::TurnOff_PickPrzyczepa() {
             c->SetEnabled(false);
         }
     }
-}
-
-// ---- Reward router: the farm's offers complete them in later farm work.
-
-void mapManager::Watch_Video_PetOffer_Completed() {
-    engine::Log::Info("mapManager: the pets offer was watched");
-}
-
-void mapManager::Watch_Video_EggOffer_Completed() {
-    engine::Log::Info("mapManager: the eggs offer was watched");
-}
-
-void mapManager::Open_RemoveBannerAds_Panel() {
-    Hide_Admob_Banner();
-    SetActive(rembads_panel, true);
-}
-
-void mapManager::Exit_RemoveBannerAds_Panel() {
-    SetActive(rembads_panel, false);
-    Show_Admob_Banner();
 }

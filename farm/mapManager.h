@@ -9,6 +9,11 @@
 //   mapManagerSounds.cpp    the one-shot sounds and the music zones
 //   mapManagerEvents.cpp    the session parameters and the analytics events
 //   mapManagerMarkets.cpp   the currencies, the two markets and the badges
+//   mapManagerAds.cpp       the banner and its flasher, the interstitials
+//                           and their pacing, the rewarded offers, the
+//                           billboard event, cross-promotion, quality test
+//   mapManagerAirTime.cpp   the air-time timer and its record
+//   mapManagerDialogs.cpp   the job dialogs and the finger hints
 // Every reference is checked before use: a scene without a panel simply
 // skips what concerns it.
 #include <cstdint>
@@ -16,11 +21,14 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Coroutine.h"
 #include "engine/Handles.h"
 #include "engine/Reflection.h"
 #include "engine/audio/Audio.h"
 #include "engine/graphics/Looks.h"
 #include "engine/physics/Rigidbody.h"
+#include "farm/FarmHubs.h"
+#include "farm/FarmJobDialogs.h"
 #include "garage/weather/WeatherHubs.h"
 #include "navigation/BackKeyHubs.h"
 #include "sdk/analytics/AnalyticsSdk.h"
@@ -35,7 +43,10 @@ class mapManager : public engine::Component,
                    public FarmBackKeyHub,
                    public FarmNitroNotices,
                    public FarmMapHub,
-                   public LevelThunderSound {
+                   public LevelThunderSound,
+                   public FarmAirTime,
+                   public FarmFingerHints,
+                   public FarmJobDialogs {
 public:
     static constexpr const char* kTypeName = "mapManager";
     static void Describe(engine::Fields<mapManager>& f);
@@ -199,15 +210,98 @@ public:
     void TurnOn_PickPrzyczepa();
     void TurnOff_PickPrzyczepa();
     void Check_RCONF_settings_map();
+
+    // ---- Ads, offers and cross-promotion (mapManagerAds.cpp)
+    // The fixed banner flasher: hidden after 60 s, then every 65 s; shown
+    // after 65 s, then every 65 s (off 5 s in every 65 s).
+    static constexpr float kFlasherHideFirst = 60;
+    static constexpr float kFlasherPeriod = 65;
+    static constexpr float kPetPopupDelay = 2;
+    static constexpr float kWatchButtonDelay = 1;
+    // The offers are shown while their dismissals in a row are at most this.
+    static constexpr std::int32_t kPetsOfferMaxDismissals = 3;
+    static constexpr std::int32_t kEggsOfferMaxDismissals = 4;
+    static constexpr std::int32_t kEggsAmountDefault = 5;
+    static constexpr int kPetCount = 7;
+    static constexpr const char* kPlacementRestart = "Restart_Farm";
+    static constexpr const char* kPlacementExitMap = "Farm_Exit_Map";
+    static constexpr const char* kPlacementExitTrain = "Farm_Exit_Train";
+    static constexpr const char* kPlacementExitMarket = "Farm_Exit_Market";
+    static constexpr const char* kPlacementExitMarketOil = "Farm_Exit_Market_Oil";
+    static constexpr const char* kPlacementRemoveBanner = "Rewarded_RemoveBannerAds_Farm";
+    static constexpr const char* kPlacementPetsOffer = "Rewarded_Unlock_Trial_Pets";
+    static constexpr const char* kPlacementEggsOffer = "Rewarded_Extra_Eggs";
+
+    // The offers dismissed in this process.
+    static inline bool pets_offer_dismissed = false;
+    static inline bool eggs_offer_dismissed = false;
+
+    // Exits counted since the last interstitial attempt.
+    std::int32_t countAds_Map = 0;
+    std::int32_t countAds_Map_Train = 0;
+    std::int32_t countAds_Map_Skup = 0;
+    std::int32_t countAds_Map_Skup_Oil = 0;
+    // The custom flasher's times in seconds, as read and as used.
+    std::int64_t banner_show_time = static_cast<std::int64_t>(kFlasherHideFirst);
+    std::int32_t Int_banner_show_time = static_cast<std::int32_t>(kFlasherHideFirst);
+    std::int64_t banner_hide_time = static_cast<std::int64_t>(kFlasherPeriod);
+    std::int32_t Int_banner_hide_time = static_cast<std::int32_t>(kFlasherPeriod);
+    // Billboards took the banner's place for the rest of the scene.
+    bool anzuAdsVisible = false;
+    std::int32_t activ_anzu_event_cooldown = 0;
+    engine::ObjectRef pets_offer_RV_button;
+    bool pets_unlocked_by_offer = false;
+    engine::ObjectRef eggs_offer_RV_button;
+    engine::ObjectRef eggs_5_img;
+    engine::ObjectRef eggs_10_img;
+    engine::ObjectRef eggs_amount_txt;
+    std::int64_t eggs_amount = kEggsAmountDefault;
+    std::int32_t Int_eggs_amount = kEggsAmountDefault;
+    // Ten eggs were just collected: closing the egg dialog leads to the eggs offer.
+    bool collectedEggs = false;
+
+    static void DescribeAds(engine::Fields<mapManager>& f);
     void Show_Admob_Banner();
     void Hide_Admob_Banner() override;
-    void ShowInterstitial_ExitMap() override {}
-
-    // ---- Reward router
-    void Watch_Video_PetOffer_Completed() override;
-    void Watch_Video_EggOffer_Completed() override;
+    void CheckBannerLoad();
+    void StartBannerFlasher();
+    void WaitBeforeAdLoad();
+    void ShowInterstitial_Restart();
+    void ShowInterstitial_Exit_Map();
+    void ShowInterstitial_Exit_Train();
+    void ShowInterstitial_Exit_Market();
+    void ShowInterstitial_Exit_Market_Oil();
+    void ShowInterstitial_ExitMap() override;
+    void ShowInterstitial_ExitTrain();
+    void ShowInterstitial_ExitSkup();
+    void ShowInterstitial_ExitSkup_Oil();
     void Open_RemoveBannerAds_Panel() override;
+    void ShowRewardedAd_RemoveBannerAds_Button();
     void Exit_RemoveBannerAds_Panel() override;
+    void Exit_RemoveBannerAds_Panel_Dismissed();
+    void WaitBeforePetPopup();
+    void Check_Offer_Conditions();
+    void Open_Pet_Offer_Panel();
+    void WaitBeforeButtonRV_pets();
+    void Watch_Video_PetOffer_Button();
+    void Watch_Video_PetOffer_Completed() override;
+    void Exit_Pet_Offer_Panel();
+    void Exit_Pet_Offer_Panel_Dismissed();
+    void Check_Egg_Offer_Conditions();
+    void Open_Egg_Offer_Panel();
+    void WaitBeforeButtonRV_eggs();
+    void Watch_Video_EggOffer_Button();
+    void Watch_Video_EggOffer_Completed() override;
+    void Exit_Egg_Offer_Panel();
+    void Exit_Egg_Offer_Panel_Dismissed();
+    void Activation_Event_Anzu_AB_Test();
+    void QWL_GP();
+    void GJT_GP();
+    void DRCU_GP();
+    void WFY_GP();
+    void DRCU2_GP();
+    void TestAnizo();
+    void TestAnizoOn();
 
     // ---- Sounds and music
     void AudioMap_Plop() override;
@@ -302,9 +396,84 @@ public:
     void DeActivateEggAura();
     void TimerEggsText();
 
+    // ---- Air time (mapManagerAirTime.cpp)
+    // The display shows after this long in the air; a jump longer than
+    // kScoreAbove gets the score box.
+    static constexpr float kDisplayAbove = 0.25f;
+    static constexpr float kScoreAbove = 0.5f;
+    static constexpr float kScoreBlinkStep = 0.25f;
+    static constexpr float kScoreLastShown = 1.5f;
+    static constexpr const char* kAirTimeScoreKey = "AirTimeScore";
+
+    bool startTimer = false;
+    float guiTime = 0;
+    bool doOnceEnable = false;
+    engine::ObjectRef timerText;
+    std::string textTime;
+    std::string timeText;
+    std::string lastScore;
+    float score_guitime = 0;
+    engine::ObjectRef timerAir;
+    engine::ObjectRef timerScore;
+    engine::ObjectRef timerScoreText;
+    engine::ObjectRef newRecordTxt;
+    engine::AudioClip sound_air;
+    engine::AudioClip sound_seconds;
+    engine::AudioClip sound_airstop;
+    engine::AudioClip sound_record;
+
+    static void DescribeAirTime(engine::Fields<mapManager>& f);
+    void Update() override;
+    void StartTimer() override;
+    void StopTimer() override;
+    // Seconds with two decimals, rounded to hundredths ("2.00", "61.50").
+    std::string FormatTime(float time);
+    void CheckRecord();
+    void Audio_Air();
+    void Audio_AirStop();
+    void Audio_Record();
+
+    // ---- Job dialogs and finger hints (mapManagerDialogs.cpp)
+    static constexpr float kFingerSeconds = 3;
+    engine::ObjectRef DialogEgg;
+    engine::ObjectRef DialogOil;
+    engine::ObjectRef DialogOil_Trailer;
+    engine::ObjectRef DialogOil_Market;
+    engine::ObjectRef DialogOil_Train;
+    engine::ObjectRef DialogOil_TrainCollected;
+    engine::ObjectRef DialogOil_TrainEndStation;
+    engine::ObjectRef oilscoreGlobalTrainDialog_txt;
+    engine::ObjectRef pointFinger_header;
+    engine::ObjectRef pointFinger_pipe;
+
+    static void DescribeDialogs(engine::Fields<mapManager>& f);
+    void ShowEgg_Dialog() override;
+    void ExitEgg_Dialog();
+    void Eggs_collected() override;
+    void ShowOil_Dialog() override;
+    void ShowOil_Trailer_Dialog() override;
+    void ShowOil_Market_Dialog() override;
+    void ShowOil_Train_Dialog();
+    void ShowOil_TrainCollected_Dialog();
+    void ShowOil_TrainEndStation_Dialog();
+    void PointAt_Finger_Header() override;
+    void PointAt_Finger_Pipe() override;
+
     static void ResetProcessState();
 
 private:
+    // One paced exit: counted, and every `limit`-th one tries an
+    // interstitial, starts the pre-load and logs `event`.
+    void PacedExit(std::int32_t& counter, std::int32_t limit, const char* placement,
+                   const char* event);
+    engine::Task WaitThen(float seconds, void (mapManager::*then)());
+    engine::Task SwitchOnLater(float seconds, engine::ObjectRef object);
+    engine::Task ShowScore();
+    engine::Task PointFingerIE_Header();
+    engine::Task PointFingerIE_Pipe();
+    // Opens a job dialog: banner hidden, the dialog on, `sound` (if set) once.
+    void OpenDialog(const engine::ObjectRef& dialog, const engine::AudioClip* sound);
+
     void Play(const engine::AudioClip& clip);
     void DeclareBackKey(void (returnButton::*setter)());
     void ReleaseVehicle();

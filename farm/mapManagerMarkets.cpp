@@ -127,6 +127,7 @@ void mapManager::Exit_Skup_Panel() {
     Show_Admob_Banner();
     SetActive(skupPanel, false);
     Play(sound_plopMap);
+    ShowInterstitial_ExitSkup();
     HoldVehicleAtMarket(false);
 }
 
@@ -194,6 +195,7 @@ void mapManager::Exit_Skup_Oil_Panel() {
     Show_Admob_Banner();
     SetActive(skupPanel_oil, false);
     Play(sound_plopMap);
+    ShowInterstitial_ExitSkup_Oil();
     HoldVehicleAtMarket(false);
 }
 

@@ -8,6 +8,7 @@
 #include "garage/garage.h"
 #include "navigation/RandomHint.h"
 #include "navigation/returnButton.h"
+#include "services/ads/HubAds.h"
 #include "services/ads/LevelPlayAds.h"
 #include "services/analytics/AnalyticsExtra.h"
 
@@ -205,11 +206,10 @@ void garage::City_Gameplay() {
 // ---- Interstitials
 
 void garage::ShowMenuInterstitial(const char* placement) {
-    if (dontShowAd || engine::Prefs().HasKey("RCONF_NOINTERSTITIAL_ADS") || isDailyRewardAdShown ||
-        !LevelPlayAds::IsInterstitialReady()) {
+    if (dontShowAd || isDailyRewardAdShown) {
         return;
     }
-    LevelPlayAds::ShowInterstitial(placement);
+    hub_ads::TryInterstitial(placement);
 }
 
 void garage::ShowInterstitial_Menu_Race() {

@@ -10,6 +10,7 @@
 #include "garage/GarageUi.h"
 #include "garage/garage.h"
 #include "navigation/returnButton.h"
+#include "services/ads/HubAds.h"
 #include "services/ads/LevelPlayAds.h"
 #include "services/analytics/AnalyticsExtra.h"
 
@@ -132,11 +133,8 @@ void garage::Audio_Reward_Rattle_Stop() {
 // ---- Billboard events
 
 void garage::Activation_Event_Anzu_AB_Test() {
-    if (activ_anzu_event_cooldown >= kAnzuEventsPerVisit) {
-        return;
-    }
-    ++activ_anzu_event_cooldown;
-    AnalyticsExtra::Log("activation_event_anzu_prod");
+    // The menu has no banner: the activation only logs.
+    hub_ads::CountBillboardActivation(activ_anzu_event_cooldown);
 }
 
 void garage::Firebase_Anzu_Tag(const std::string& tag) {

@@ -86,7 +86,6 @@ public:
     static constexpr float kPriceFlashSeconds = 0.2f;
     static constexpr float kFarmScoreMessageSeconds = 3.0f;
     static constexpr float kNoInternetSeconds = 2.0f;
-    static constexpr int kAnzuEventsPerVisit = 2;
     static constexpr std::size_t kAnalyticsNameMaxChars = 40;
 
     // Placements.

@@ -73,9 +73,7 @@ public:
     static constexpr int kCoolDriverPoints = 40;
     static constexpr float kJumpMinSpeed = 100;
     static constexpr float kMilestoneStepSeconds = 2;
-    static constexpr float kInterstitialPreloadSeconds = 2;
     static constexpr float kRestartDelaySeconds = 0.25f;
-    static constexpr int kBillboardEventsPerScene = 2;
     // No banner on a screen this narrow or this low (pixels).
     static constexpr int kMinBannerScreenWidth = 480;
     static constexpr int kMinBannerScreenHeight = 320;
@@ -114,8 +112,6 @@ public:
     static constexpr float kSlowDownCowsHintSeconds = 1.4f;
     static constexpr float kCityLoadDelaySeconds = 0.15f;
     static constexpr const char* kCityScene = "A_MainMap";
-    static constexpr const char* kCrossPromoReferrer =
-        "&referrer=utm_source%3DKVT%26utm_medium%3DCrosspromo%26anid%3Dadmob";
 
     // The names the hub finds at the session start, in the order it finds
     // them (all of them before it shows or hides any).
@@ -371,7 +367,6 @@ private:
     engine::Task CoinBonus();
     engine::Task JumpBonus();
     engine::Task CoolDriverBonus();
-    engine::Task DelayedInterstitialLoad();
     engine::Task DelayedReload();
     engine::Task GifPauseLater();
     engine::Task GifSaveLater();
@@ -381,6 +376,5 @@ private:
     engine::Task Hint(engine::ObjectRef dialog, float seconds);
     engine::Task DelayedCityLoad();
     void LeaveScene(const char* scene);
-    void CrossPromo(const char* package, const char* key, const char* value, const char* event);
     const char* ModeEvent(const char* race, const char* demolition) const;
 };

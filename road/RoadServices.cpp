@@ -12,8 +12,10 @@
 #include "navigation/returnButton.h"
 #include "road/Manager.h"
 #include "road/RoadUi.h"
+#include "services/ads/HubAds.h"
 #include "services/ads/LevelPlayAds.h"
 #include "services/analytics/AnalyticsExtra.h"
+#include "services/crosspromo/CrossPromoLinks.h"
 #include "services/playtime/timeInGame.h"
 #include "vehicles/VehicleControl.h"
 
@@ -86,59 +88,36 @@ void Manager::closeOptionsPanel() {
 
 void Manager::Show_Admob_Banner() {
     if (engine::Device::ScreenWidth() <= kMinBannerScreenWidth ||
-        engine::Device::ScreenHeight() <= kMinBannerScreenHeight || timeInGame::bannerAdsRemoved ||
-        engine::Prefs().HasKey(LevelPlayAds::NoBannerKey) || billboardVisible) {
+        engine::Device::ScreenHeight() <= kMinBannerScreenHeight) {
         return;
     }
-    LevelPlayAds::ShowBanner();
+    hub_ads::ShowBanner(billboardVisible);
 }
 
 void Manager::Hide_Admob_Banner() {
-    if (engine::Prefs().HasKey(LevelPlayAds::NoBannerKey)) {
-        return;
-    }
-    LevelPlayAds::HideBanner();
+    hub_ads::HideBanner();
 }
 
 void Manager::CheckBannerLoad() {
-    if (LevelPlayAds::IsBannerFailed()) {
-        LevelPlayAds::LoadBannerAgain();
-    }
+    hub_ads::CheckBannerLoad();
 }
 
 // ---- Interstitials
 
 void Manager::WaitBeforeAdLoad() {
-    StartCoroutine(DelayedInterstitialLoad());
+    StartCoroutine(hub_ads::PreloadInterstitial());
 }
-
-engine::Task Manager::DelayedInterstitialLoad() {
-    co_await engine::WaitForSeconds(kInterstitialPreloadSeconds);
-    if (!LevelPlayAds::IsInterstitialReady()) {
-        LevelPlayAds::LoadInterstitial();
-    }
-}
-
-namespace {
-void ShowInterstitial(const char* placement) {
-    if (engine::Prefs().HasKey(LevelPlayAds::NoInterstitialsKey) ||
-        !LevelPlayAds::IsInterstitialReady()) {
-        return;
-    }
-    LevelPlayAds::ShowInterstitial(placement);
-}
-} // namespace
 
 void Manager::ShowAdmobInterstitial_Race() {
-    ShowInterstitial(kPlacementRestartRace);
+    hub_ads::TryInterstitial(kPlacementRestartRace);
 }
 
 void Manager::ShowAdmobInterstitial_Demolition() {
-    ShowInterstitial(kPlacementRestartDemolition);
+    hub_ads::TryInterstitial(kPlacementRestartDemolition);
 }
 
 void Manager::ShowAdmobInterstitial_City() {
-    ShowInterstitial(kPlacementDemolitionToFarm);
+    hub_ads::TryInterstitial(kPlacementDemolitionToFarm);
 }
 
 // ---- Restart and the menu
@@ -241,33 +220,24 @@ void Manager::RC_Settings() {
     SetActive(crosspromo_downloader, drcu2);
 }
 
-void Manager::CrossPromo(const char* package, const char* key, const char* value,
-                         const char* event) {
-    engine::Links::Open(std::string("market://details?id=") + package + kCrossPromoReferrer);
-    if (key != nullptr) {
-        engine::Prefs().SetString(key, value);
-    }
-    AnalyticsExtra::Log(event);
-}
-
 void Manager::QWL_GP() {
-    CrossPromo("com.vornak.RimRoar", "WasInQWL", "wirq", "crosspromo_qwl");
+    crosspromo::Open(crosspromo::kQWL);
 }
 
 void Manager::GJT_GP() {
-    CrossPromo("com.vornak.GravelJet", "WasInGJT", "wigt", "crosspromo_gjt");
+    crosspromo::Open(crosspromo::kGJT);
 }
 
 void Manager::DRCU_GP() {
-    CrossPromo("com.vornak.Dreadcube.Zombie.Shooter", nullptr, nullptr, "crosspromo_dreadcube");
+    crosspromo::Open(crosspromo::kDRCU);
 }
 
 void Manager::WFY_GP() {
-    CrossPromo("com.vornak.WheelFury", nullptr, nullptr, "crosspromo_wfy");
+    crosspromo::Open(crosspromo::kWFY);
 }
 
 void Manager::DRCU2_GP() {
-    CrossPromo("com.vornak.Dreadcube2", nullptr, nullptr, "crosspromo_dreadcube2");
+    crosspromo::Open(crosspromo::kDRCU2);
 }
 
 // ---- Quality, billboards, sounds
@@ -281,12 +251,8 @@ void Manager::TestAnizoOn() {
 }
 
 void Manager::Activation_Event_Anzu_AB_Test() {
-    if (activ_anzu_event_cooldown >= kBillboardEventsPerScene) {
-        return;
-    }
-    ++activ_anzu_event_cooldown;
-    AnalyticsExtra::Log("activation_event_anzu_prod");
-    if (engine::Prefs().HasKey("RCONF_ANZU_BANNER_DISABLE")) {
+    if (hub_ads::CountBillboardActivation(activ_anzu_event_cooldown) &&
+        hub_ads::BillboardsReplaceBanner()) {
         billboardVisible = true;
         Hide_Admob_Banner();
     }

@@ -742,6 +742,112 @@ def farm_hud(objs):
     hub_fields = {"arrowsObj": ref("guideArrows")}
     camera_fields = {"horn_car": "farm_horn"}
     return out, hub_fields, camera_fields
+# The job dialogs: (id, name, hub field, message, close method).
+DIALOGS = [
+    ("dialogEgg", "DialogEgg", "DialogEgg",
+     "COLLECT TEN EGGS AND TRADE THEM FOR PETS!", "ExitEgg_Dialog"),
+    ("dialogOil", "DialogOil", "DialogOil",
+     "BRING A TRAILER TO THE OIL FIELD TO LOAD THE BARRELS!", None),
+    ("dialogOilTrailer", "DialogOil_Trailer", "DialogOil_Trailer",
+     "YOU NEED A TRAILER TO LOAD THE BARRELS!", None),
+    ("dialogOilMarket", "DialogOil_Market", "DialogOil_Market",
+     "SELL THE BARRELS AT THE OIL MARKET!", None),
+    ("dialogOilTrain", "DialogOil_Train", "DialogOil_Train",
+     "LOAD THE OIL ON THE TRAIN AND TAKE IT TO THE PORT!", None),
+    ("dialogOilTrainCollected", "DialogOil_TrainCollected", "DialogOil_TrainCollected",
+     "THE BARRELS ARE ON THE TRAIN!", None),
+    ("dialogOilTrainEnd", "DialogOil_TrainEndStation", "DialogOil_TrainEndStation",
+     "THE OIL REACHED THE PORT!", None),
+]
+
+
+def ads_and_dialogs():
+    """The hub's ad toolkit (the cross-promotion buttons in the pause panel,
+    the remove-banner, pets-trial and extra-eggs offer panels), the air-time
+    display and score box, the job dialogs with their close buttons and the
+    two hint fingers; and the hub's fields for them."""
+    objs = [{"id": "promoDefault", "name": "CrossPromoDefault", "parent": "pausePanel"}]
+    for oid, name, method in (("promoQwl", "QWLButton", "QWL_GP"),
+                              ("promoGjt", "GJTButton", "GJT_GP"),
+                              ("promoDrcu", "DRCUButton", "DRCU_GP"),
+                              ("promoWfy", "WFYButton", "WFY_GP")):
+        objs += button(oid, name, "promoDefault", "mapManager", method, method[:-3])
+    objs += [{"id": "promoDrcu2", "name": "CrossPromoDrcu2", "parent": "pausePanel",
+              "active": False},
+             {"id": "promoDownloader", "name": "CrossPromoDownloader", "parent": "pausePanel",
+              "active": False}]
+    objs += button("promoDrcu2Button", "DRCU2Button", "promoDrcu2", "mapManager", "DRCU2_GP",
+                   "DRCU2")
+
+    objs += [{"id": "rembads", "name": "RemoveBannerAdsPanel", "parent": "canvas",
+              "active": False},
+             text("rembadsText", "RemoveBannerAdsText", "rembads",
+                  "WATCH A VIDEO TO REMOVE THE BANNER")]
+    objs += button("rembadsWatch", "RemoveBannerWatchButton", "rembads", "mapManager",
+                   "ShowRewardedAd_RemoveBannerAds_Button", "WATCH")
+    objs += button("rembadsClose", "RemoveBannerCloseButton", "rembads", "mapManager",
+                   "Exit_RemoveBannerAds_Panel_Dismissed", "NO THANKS")
+
+    objs += [{"id": "petsOffer", "name": "PetsOfferPanel", "parent": "canvas", "active": False},
+             text("petsOfferText", "PetsOfferText", "petsOffer",
+                  "WATCH A VIDEO TO TRY ALL PETS ON THIS VISIT!")]
+    objs += button("petsOfferWatch", "PetsOfferWatchButton", "petsOffer", "mapManager",
+                   "Watch_Video_PetOffer_Button", "WATCH", active=False)
+    objs += button("petsOfferClose", "PetsOfferCloseButton", "petsOffer", "mapManager",
+                   "Exit_Pet_Offer_Panel_Dismissed", "NO THANKS")
+
+    objs += [{"id": "eggsOffer", "name": "EggsOfferPanel", "parent": "canvas", "active": False},
+             text("eggsOfferText", "EggsOfferText", "eggsOffer", ""),
+             {"id": "eggs5Img", "name": "Eggs5Image", "parent": "eggsOffer", "active": False,
+              "components": [{"type": "Image", "fields": {"sprite": "eggs_5"}}]},
+             {"id": "eggs10Img", "name": "Eggs10Image", "parent": "eggsOffer", "active": False,
+              "components": [{"type": "Image", "fields": {"sprite": "eggs_10"}}]}]
+    objs += button("eggsOfferWatch", "EggsOfferWatchButton", "eggsOffer", "mapManager",
+                   "Watch_Video_EggOffer_Button", "WATCH", active=False)
+    objs += button("eggsOfferClose", "EggsOfferCloseButton", "eggsOffer", "mapManager",
+                   "Exit_Egg_Offer_Panel_Dismissed", "NO THANKS")
+
+    objs += [{"id": "timerAir", "name": "TimerAir", "parent": "gameGUI", "active": False},
+             text("timerAirText", "AirTime", "timerAir", "0.00"),
+             {"id": "timerScore", "name": "TimerScore", "parent": "gameGUI", "active": False},
+             text("timerScoreText", "AirTimeScoreText", "timerScore", ""),
+             text("newRecord", "NewRecord", "timerScore", "NEW RECORD!", active=False)]
+
+    fields = {}
+    for oid, name, field, message, close in DIALOGS:
+        objs += [{"id": oid, "name": name, "parent": "canvas", "active": False},
+                 text(oid + "Text", name + "Text", oid, message)]
+        close_id = oid + "Close"
+        if close:
+            objs += button(close_id, name + "_Close", oid, "mapManager", close, "OK")
+        else:
+            objs += [{"id": close_id, "name": name + "_Close", "parent": oid, "components": [
+                {"type": "farmDialogClose", "fields": {"dialog": ref(oid)}},
+                {"type": "Button", "fields": {"onClick": [
+                    {"target": ref(close_id, "farmDialogClose"), "method": "Exit_Dialog"}]}}]},
+                text(close_id + "Label", name + "_CloseLabel", close_id, "OK")]
+        fields[field] = ref(oid)
+    objs.append(text("oilTrainTotal", "OilTrainTotal", "dialogOilTrainEnd", "0 BARRELS"))
+
+    objs += [text("fingerHeader", "PointFingerHeader", "gameGUI", "TAP HEADER", active=False),
+             text("fingerPipe", "PointFingerPipe", "gameGUI", "TAP PIPE", active=False)]
+
+    fields.update({
+        "crosspromo_default": ref("promoDefault"), "crosspromo_drcu2": ref("promoDrcu2"),
+        "crosspromo_downloader": ref("promoDownloader"),
+        "rembads_panel": ref("rembads"),
+        "pets_offer_Panel": ref("petsOffer"), "pets_offer_RV_button": ref("petsOfferWatch"),
+        "eggs_offer_Panel": ref("eggsOffer"), "eggs_offer_RV_button": ref("eggsOfferWatch"),
+        "eggs_5_img": ref("eggs5Img"), "eggs_10_img": ref("eggs10Img"),
+        "eggs_amount_txt": ref("eggsOfferText"),
+        "timerText": ref("timerAirText"), "timerAir": ref("timerAir"),
+        "timerScore": ref("timerScore"), "timerScoreText": ref("timerScoreText"),
+        "newRecordTxt": ref("newRecord"),
+        "oilscoreGlobalTrainDialog_txt": ref("oilTrainTotal"),
+        "pointFinger_header": ref("fingerHeader"), "pointFinger_pipe": ref("fingerPipe"),
+        "sound_shiny": "farm_shiny", "sound_air": "farm_air", "sound_seconds": "farm_air_seconds",
+        "sound_airstop": "farm_air_stop", "sound_record": "farm_record"})
+    return objs, fields
 
 
 def main():
@@ -940,6 +1046,9 @@ def main():
              {"id": "hints", "name": "RandomHint", "components": [{"type": "RandomHint", "fields": {
                  "LoadingScreenTXT": ref("loadingText", "Text")}}]}]
 
+    ads_objs, ads_fields = ads_and_dialogs()
+    hub["components"][1]["fields"].update(ads_fields)
+    objs += ads_objs
     objs += skin_drivers()
     objs += weather()
     objs += fields()

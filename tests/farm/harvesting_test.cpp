@@ -303,6 +303,7 @@ TEST_F(Harvest, TheHeaderHintFingerShowsOnceAndNotWhenDone) {
     struct Fingers : engine::Component, FarmFingerHints {
         int shown = 0;
         void PointAt_Finger_Header() override { ++shown; }
+        void PointAt_Finger_Pipe() override {}
     };
     Make(1);
     Fingers& f = Object("Fingers").AddComponent<Fingers>();
