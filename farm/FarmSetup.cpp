@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Reflection.h"
+#include "farm/FarmMachines.h"
 #include "farm/childDestroyer.h"
 #include "farm/counterEggs.h"
 #include "farm/counterOil.h"
@@ -40,6 +41,7 @@ void RegisterComponents() {
     engine::RegisterComponent<eggScript>();
     engine::RegisterComponent<triggerEggDialog>();
     engine::RegisterComponent<farmStatusPanel>();
+    RegisterMachineComponents();
     engine::Engine::AddProcessStartHook("farm", [](engine::Engine&) {
         mapManager::ResetProcessState();
         headerController::ResetProcessState();
@@ -95,6 +97,7 @@ void WriteState(engine::Engine& engine, nlohmann::json& state) {
     const counterOil* oilWait = counterOil::Instance.get();
     jobs["oilWait"] = (oilWait != nullptr && oilWait->startCOil) ? oilWait->livesTimerOil : "";
     f["jobs"] = std::move(jobs);
+    WriteMachineState(engine, f);
     state["farm"] = std::move(f);
 }
 
