@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Reflection.h"
 #include "farm/FarmHudSetup.h"
+#include "farm/FarmMachines.h"
 #include "farm/childDestroyer.h"
 #include "farm/counterEggs.h"
 #include "farm/counterOil.h"
@@ -46,6 +47,7 @@ void RegisterComponents() {
     RegisterStationAndGiftComponents();
     RegisterHudComponents();
     engine::RegisterComponent<farmDialogClose>();
+    RegisterMachineComponents();
     engine::Engine::AddProcessStartHook("farm", [](engine::Engine&) {
         mapManager::ResetProcessState();
         headerController::ResetProcessState();
@@ -103,6 +105,7 @@ void WriteState(engine::Engine& engine, nlohmann::json& state) {
     f["jobs"] = std::move(jobs);
     WriteStationAndGiftState(engine, f);
     WriteHudState(engine, f);
+    WriteMachineState(engine, f);
     state["farm"] = std::move(f);
 }
 

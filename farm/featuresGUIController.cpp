@@ -74,6 +74,7 @@ void featuresGUIController::Awake() {
     FarmHubs::hud = engine::Ref<FarmHud>(this);
     FarmMachineHubs::functionButtons = engine::Ref<FarmFunctionButtons>(this);
     FarmAnimalLoverHints::Instance = engine::Ref<FarmAnimalLoverHints>(this);
+    FarmJobHints::Instance = engine::Ref<FarmJobHints>(this);
 }
 
 void featuresGUIController::Start() {

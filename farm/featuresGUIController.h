@@ -19,6 +19,7 @@
 #include "engine/graphics/Animator.h"
 #include "farm/AnimalLoverHints.h"
 #include "farm/FarmHubs.h"
+#include "farm/FarmJobHints.h"
 #include "vehicles/FarmMachineHubs.h"
 
 class koszenieScript;
@@ -26,7 +27,8 @@ class koszenieScript;
 class featuresGUIController : public engine::Component,
                               public FarmHud,
                               public FarmFunctionButtons,
-                              public FarmAnimalLoverHints {
+                              public FarmAnimalLoverHints,
+                              public FarmJobHints {
 public:
     static constexpr const char* kTypeName = "featuresGUIController";
     static void Describe(engine::Fields<featuresGUIController>& f);
@@ -107,9 +109,9 @@ public:
     void CornOnWheat() override;
     void BizonOnCorn() override;
     void OnRice() override;
-    void WaterField();
-    void SeedRice();
-    void readyRice();
+    void WaterField() override;
+    void SeedRice() override;
+    void readyRice() override;
     void Sell_Crops() override;
     void Sell_Hay() override;
     void AnimalLover_Cow() override;
@@ -132,8 +134,8 @@ public:
     // ---- Detach and backhoe release
     void Detach_Machine_Button_Activate() override;
     void Detach_Machine_Button_Deactivate() override;
-    void ShowButton_Release();
-    void HideButton_Release();
+    void ShowButton_Release() override;
+    void HideButton_Release() override;
 
 private:
     // Plain; the sell hints end with the map button's "map_on"; the

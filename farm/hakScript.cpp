@@ -1,5 +1,8 @@
 #include "farm/hakScript.h"
 
+#include <string>
+
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "farm/attachVehicle.h"

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "farm/FarmUi.h"
+#include "farm/attachVehicle.h"
 
 void plugTriger::Describe(engine::Fields<plugTriger>& f) {
     f.Field("explo_particle", &plugTriger::explo_particle)
@@ -12,6 +13,11 @@ void plugTriger::Describe(engine::Fields<plugTriger>& f) {
 }
 
 void plugTriger::OnTriggerEnter(engine::Collider& other) {
+    // A plough on a hitch works only while a tractor pulls it.
+    if (const attachVehicle_plug* hitch = gameObject().GetComponentInParent<attachVehicle_plug>();
+        hitch != nullptr && !hitch->isConnected) {
+        return;
+    }
     engine::GameObject& object = other.gameObject();
     touchedObject = object;
     if (object.CompareTag("koszenie")) {

@@ -1,6 +1,7 @@
 #pragma once
 // The plough's blade: wheat in its way is destroyed at once; street objects
-// (not on the protected layer) burst and go a moment later.
+// (not on the protected layer) burst and go a moment later. A plough that
+// sits on a hitch (`attachVehicle_plug`) works only while hitched.
 #include "engine/Component.h"
 #include "engine/Handles.h"
 #include "engine/Reflection.h"

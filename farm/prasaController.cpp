@@ -7,6 +7,7 @@
 #include "engine/Saturating.h"
 #include "engine/physics/Collider.h"
 #include "farm/FarmHubs.h"
+#include "farm/attachVehicle.h"
 
 void prasaController::Describe(engine::Fields<prasaController>& f) {
     f.Field("snopekPrefab", &prasaController::snopekPrefab)
@@ -51,6 +52,11 @@ void prasaController::Update() {
 void prasaController::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& straw = other.gameObject();
     if (!straw.CompareTag("sloma")) {
+        return;
+    }
+    // A baler on a hitch takes straw only while a tractor pulls it.
+    if (const attachVehicle* hitch = gameObject().GetComponentInParent<attachVehicle>();
+        hitch != nullptr && !hitch->isConnected) {
         return;
     }
     touchedObject = straw;

@@ -1,6 +1,7 @@
 #pragma once
 // The baler's intake: every eighth straw makes a bale (+20 kg of unsold hay),
-// pushed out by the pusher; at most 8 bales wait for a sale.
+// pushed out by the pusher; at most 8 bales wait for a sale. A baler that
+// sits on a hitch (`attachVehicle`) takes straw only while hitched.
 #include <cstdint>
 
 #include "engine/Component.h"

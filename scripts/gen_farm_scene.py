@@ -27,7 +27,7 @@ FIELDS = [
     ("wheatField", "koszenie", 150, -27.0, 8),   # ahead of the Bizon
     ("cornField", "koszenie_corn", 100, -9.0, 6),  # ahead of the CornHarv
     ("wheatField2", "koszenie", 100, 36.0, 8),   # ahead of the Class
-    ("riceField", "koszenie_rice", 90, -46.5, 6),  # the paddy beside the Bizon's field
+    ("riceField", "klos_rice", 30, -57.0, 18),  # the paddy left of the Ursus
 ]
 MARKET_X = -300.0
 
@@ -349,13 +349,13 @@ def side_jobs():
              "trigger_barrelsDialog": ref("triggerBarrels")}},
              {"type": "counterOil"}]},
         {"id": "barrelsGround", "name": "BarrelsGround", "parent": "oilField", "active": False},
-        {"id": "barrelsPrzyczepa", "name": "BarrelsPrzyczepa", "parent": "oilField",
+        {"id": "barrelsPrzyczepa", "name": "BarrelsPrzyczepa", "parent": "trailer",
          "active": False},
         {"id": "oilPour", "name": "OilPour", "parent": "oilField", "active": False},
         {"id": "triggerBarrels", "name": "TriggerBarrels", "position": [x, 1.5, z],
          "active": False, "components": [box([8, 3, 8]), {"type": "triggerOilBarrels"}]},
         {"id": "checkerTrailerOil", "name": "CheckerTrailerOil", "position": [x, 1.5, z],
-         "components": [box([14, 3, 14]), {"type": "checkerTrailerOil"}]},
+         "components": [box([20, 3, 20]), {"type": "checkerTrailerOil"}]},
         {"id": "triggerOilDialog", "name": "TriggerOilDialog", "position": [x + 20, 1.5, z],
          "components": [box([6, 3, 20]), {"type": "triggerOilDialog"}]},
         {"id": "auraOil", "name": "AuraOil", "position": [x, 2, z], "active": False},
@@ -660,7 +660,9 @@ def farm_hud(objs):
     out += button("detachButton", "DETACH", "gameGUI", "camera", "CheckAndDetachMachine",
                   "DETACH", component="VehicleCamera", active=False)
     out += [{"id": "backhoeSlider", "name": "BackhoeArm", "parent": "gameGUI", "active": False,
-             "components": [{"type": "Slider"}]}]
+             "components": [{"type": "Slider", "fields": {
+                 "minValue": 0, "maxValue": 1, "value": 0, "onValueChanged": [
+                     {"target": ref("backhoeArm", "diggerController"), "method": "DiggerValue"}]}}]}]
     out += button("backhoeRelease", "BACKHOE_RELEASE", "gameGUI", "camera", "Release_Digger",
                   "RELEASE", component="VehicleCamera", active=False)
     out += [{"id": "tankFull", "name": "TankFull", "parent": "gameGUI", "active": False},
@@ -848,6 +850,227 @@ def ads_and_dialogs():
         "sound_shiny": "farm_shiny", "sound_air": "farm_air", "sound_seconds": "farm_air_seconds",
         "sound_airstop": "farm_air_stop", "sound_record": "farm_record"})
     return objs, fields
+# The four machines, parked behind the tractors (which face -x, so behind is
+# +x), each with its hitch point (tagged "hak", named like the machine) 1.3 m
+# behind the tractor's hitch: backing up about a metre hitches it. Trailer
+# and tank face the way the tractor does, baler and plough the other way, so
+# the push after a detach (+z for baler and plough, -z for tank and trailer)
+# takes each away from its tractor. Each tractor carries its hitch trigger.
+TRACTOR_HITCHES = [  # (vehicle id, lane z, hitch z in the tractor's frame)
+    ("ursus", -36, -1.9), ("backhoe", 0, -2.6), ("jd", 9, -2.2), ("modern", 18, -2.3)]
+MACHINES = [  # (id, name, component, object field, tractor id, mass, body size, drawbar, faces tractor)
+    ("trailer", "Trailer_3", "attachVehicle_przyczepa", "przyczepaObj", "ursus", 1800,
+     [2.2, 1.2, 4.0], 3.0, True),
+    ("tank", "CYSTERNA", "attachVehicle_cysterna", "cysternaObj", "backhoe", 2500,
+     [2.0, 1.8, 4.0], 3.0, True),
+    ("baler", "PRASA", "attachVehicle", "prasaObj", "jd", 1500, [2.4, 1.6, 2.6], 2.4, False),
+    ("plough", "PLUG", "attachVehicle_plug", "plugObj", "modern", 900, [2.6, 0.8, 2.0], 1.9,
+     False),
+]
+HITCH_GAP = 1.3
+
+
+def machines():
+    """The tractors' hitch triggers and the four machines with their parts."""
+    objs = []
+    hitch_x = {}
+    for vid, lane, hz in TRACTOR_HITCHES:
+        objs.append({"id": vid + "Hak", "name": "Hak", "parent": vid,
+                     "position": [0, -0.1, hz],
+                     "components": [box_trigger([1.2, 1.2, 0.8]), {"type": "hakScript"}]})
+        hitch_x[vid] = (-hz + 0.4 + HITCH_GAP, lane)
+    for mid, name, comp, field, tractor, mass, size, drawbar, faces in MACHINES:
+        hx, lane = hitch_x[tractor]
+        # Facing the tractor's way (rotation 270) the machine's +z points at
+        # the tractor; turned round (90), its -z does.
+        root_x = hx + drawbar
+        hak_z = drawbar if faces else -drawbar
+        fields = {field: ref(mid)}
+        objs.append({"id": mid, "name": name, "position": [root_x, 0.05, lane],
+                     "rotation": [0, 270 if faces else 90, 0],
+                     "components": [
+                         {"type": "Rigidbody", "fields": {"mass": mass, "isKinematic": True,
+                                                          "friction": 0, "drag": 0.3,
+                                                          "angularDrag": 2.0}},
+                         {"type": "HitchJoint", "fields": {
+                             "anchor": [0, 0.6, hak_z],
+                             "angularXMotion": "Limited", "angularXLimit": 25,
+                             "angularYMotion": "Limited", "angularYLimit": 80,
+                             "angularZMotion": "Limited", "angularZLimit": 15}},
+                         {"type": comp, "fields": fields}]})
+        objs.append({"id": mid + "Body", "name": name + "_Body", "parent": mid,
+                     "components": [{"type": "BoxCollider", "fields": {
+                         "center": [0, size[1] / 2 + 0.1, 0], "size": size}}]})
+        objs.append({"id": mid + "Hak", "name": name, "tag": "hak", "parent": mid,
+                     "position": [0, 0.6, hak_z],
+                     "components": [box_trigger([0.3, 0.3, 0.3])]})
+        parts, extra = machine_parts(mid, size)
+        objs += parts
+        objs[-len(parts) - 3]["components"][2]["fields"].update(extra)
+    return objs
+
+
+def machine_parts(mid, size):
+    """Each machine's working parts; and its hitch component's fields."""
+    back = -size[2] / 2
+    if mid == "trailer":
+        return [
+            {"id": "trailerCover", "name": "CoverPrzyczepy", "parent": mid, "active": False},
+            {"id": "trailerRearLights", "name": "RearLights", "parent": mid,
+             "position": [0, 0.8, -size[2] / 2], "active": False},
+            # From the drawbar to the back: at the oil field it comes in after
+            # the whole tractor, and the checker's 6 m margin round the barrels
+            # lets the trailer in before the tractor reaches them.
+            {"id": "trailerOilTrigger", "name": "PrzyczepaTrigger", "tag": "przyczepatrigger",
+             "parent": mid, "position": [0, 1.0, 0.6],
+             "components": [box_trigger([2.0, 1.0, 4.8])]},
+        ], {"coverPrzyczepy": ref("trailerCover"), "rearLights": ref("trailerRearLights")}
+    if mid == "tank":
+        return [
+            {"id": "tankWater", "name": "WaterParticle", "parent": mid,
+             "position": [0, 0.6, back], "active": False},
+        ], {"waterParticle": ref("tankWater")}
+    if mid == "baler":
+        # The intake faces the field behind the tractor: the baler's -z end.
+        return [
+            {"id": "balerIntake", "name": "PrasaIntake", "parent": mid,
+             "position": [0, 0.5, -1.9],
+             "components": [box_trigger([2.6, 1.0, 1.0]), {"type": "prasaController", "fields": {
+                 "snopekPrefab": ref("baleTemplate"),
+                 "snopekTransformPos": ref("balerBaleSpawn"),
+                 "snopekParent": ref("hayPile"),
+                 "przesuwacz": ref("balerPusher")}}]},
+            {"id": "balerBaleSpawn", "name": "BaleSpawn", "parent": mid,
+             "position": [0, 1.0, 2.2]},
+            {"id": "balerPusher", "name": "Przesuwacz", "parent": mid,
+             "position": [0, 0.8, 3.162]},
+            {"id": "balerSound", "name": "BalerSound", "parent": mid,
+             "components": [{"type": "AudioSource", "enabled": False, "fields": {
+                 "clip": "baler_running", "loop": True, "playOnAwake": True}}]},
+            {"id": "baleTemplate", "name": "Snopek", "tag": "snopek", "active": False,
+             "position": [0, -50, 0],
+             "components": [{"type": "Rigidbody", "fields": {"mass": 20, "angularDrag": 1}},
+                            {"type": "BoxCollider", "fields": {"size": [1.0, 1.0, 1.4]}}]},
+        ], {"asor": ref("balerSound", "AudioSource")}
+    return [
+        {"id": "ploughBlade", "name": "PlugBlade", "parent": mid, "position": [0, 0.4, 0.2],
+         "components": [box_trigger([2.8, 0.8, 1.6]), {"type": "AudioSource"},
+                        {"type": "plugTriger", "fields": {
+                            "explo_particle": ref("ploughExplo"),
+                            "_asource_plug": ref("ploughBlade", "AudioSource"),
+                            "explo": "plough_burst"}}]},
+        {"id": "ploughExplo", "name": "PlugExplo", "parent": mid, "active": False},
+    ], {}
+
+
+# The rice paddy's crew: six workers, each on three lines of ears, 3 m before
+# the paddy, walking its length at 1.5 m/s (their walk's speed stands in for
+# its root motion); the stop marker 2 m past the last ears, the seats 3.5 m on.
+WORKER_WALK = 1.5
+WORKERS = 6
+WORKER_TO_SIT = 0.8
+SOWN_FIELD = ("sownField", 20, 0.0, 4)  # (id, rows, z centre, across), from x = -40
+
+
+def paddy_and_jobs(objs):
+    """The rice crew, the sown field with its watering, the backhoe's arm and
+    bucket with bales to lift; the arm's slider, the bucket's release button
+    and the detach button (always shown: the HUD's function buttons do not
+    pick them per vehicle yet)."""
+    fid, tag, rows, zc, across = next(f for f in FIELDS if f[0] == "riceField")
+    z0 = zc - (across - 1) * SPACING / 2
+    end_x = FIELD_START_X - (rows - 1) * SPACING
+    for o in objs:  # the ears wait unplanted (no renderer shown)
+        if o.get("tag") == "klos_rice":
+            o["components"].append({"type": "MeshRenderer", "enabled": False,
+                                    "fields": {"materials": ["rice_paddy"]}})
+    out = [{"id": "waterField", "name": "WaterField", "position": [(FIELD_START_X + end_x) / 2, 0.05, zc]},
+           {"id": "riceCrew", "name": "AsianWorkers", "components": [
+               {"type": "asianWorkersSetup", "fields": dict(
+                   {"worker%d" % (i + 1): ref("riceWorker%d" % (i + 1), "Animator")
+                    for i in range(WORKERS)},
+                   rice_mat="rice_paddy", rice_grown="rice_grown", rice_seed="rice_seed",
+                   water_field=ref("waterField"), riceField=ref(fid),
+                   _koszenieScriptBizon=ref("bizonCutter", "koszenieScript"))}]},
+           {"id": "riceEntrance", "name": "TriggerRiceField",
+            "position": [(FIELD_START_X + end_x) / 2 - 1, 1.5, zc],
+            "components": [box_trigger([FIELD_START_X - end_x + 8, 3, across * SPACING + 1.5]),
+                           {"type": "triggerRiceField", "fields": {
+                               "_asianWorkersSetup": ref("riceCrew", "asianWorkersSetup")}}]},
+           {"id": "riceStop", "name": "StopAsianWorker", "tag": "stop_asianworker",
+            "position": [end_x - 2, 1.5, zc],
+            "components": [box_trigger([0.5, 3, across * SPACING + 2])]},
+           {"id": "riceSit", "name": "SitAsianWorker", "tag": "sit_asianworker",
+            "position": [end_x - 5.5, 1.5, zc],
+            "components": [box_trigger([0.5, 3, across * SPACING + 2])]}]
+    bools = [{"name": n, "type": "Bool"} for n in ("StartWalk", "StartWalkToSit", "Sit")]
+    lines = across // WORKERS
+    for i in range(WORKERS):
+        out.append({"id": "riceWorker%d" % (i + 1), "name": "AsianWorker%d" % (i + 1),
+                    "position": [FIELD_START_X + 3, 0,
+                                 round(z0 + (i * lines + (lines - 1) / 2) * SPACING, 3)],
+                    "rotation": [0, 270, 0],
+                    "components": [
+                        {"type": "Rigidbody", "fields": {"isKinematic": True}},
+                        {"type": "BoxCollider", "fields": {
+                            "isTrigger": True, "center": [0, 0.9, 0],
+                            "size": [lines * SPACING - 0.1, 1.8, 0.5]}},
+                        {"type": "Animator", "fields": {
+                            "defaultState": "Idle", "parameters": bools,
+                            "states": [{"name": "Idle", "length": 2.0, "loop": True},
+                                       {"name": "Walk", "length": 1.0, "loop": True,
+                                        "rootMotionSpeed": WORKER_WALK},
+                                       {"name": "WalkToSit", "length": 1.0, "loop": True,
+                                        "rootMotionSpeed": WORKER_TO_SIT},
+                                       {"name": "Sit", "length": 2.0, "loop": True}],
+                            "transitions": [
+                                {"from": "Idle", "to": "Walk", "duration": 0.2, "conditions": [
+                                    {"parameter": "StartWalk", "mode": "If"}]},
+                                {"from": "Walk", "to": "WalkToSit", "duration": 0.3, "conditions": [
+                                    {"parameter": "StartWalkToSit", "mode": "If"}]},
+                                {"from": "WalkToSit", "to": "Sit", "duration": 0.3, "conditions": [
+                                    {"parameter": "Sit", "mode": "If"}]}]}},
+                        {"type": "asianWorkerController", "fields": {
+                            "_asianWorkersSetup": ref("riceCrew", "asianWorkersSetup")}}]})
+
+    # The sown field ahead of the Backhoe: stalks that only the water tank's
+    # spray makes wheat; its trigger asks once for the tank.
+    sid, srows, szc, sacross = SOWN_FIELD
+    out.append({"id": sid, "name": "SownField"})
+    sz0 = szc - (sacross - 1) * SPACING / 2
+    for r in range(srows):
+        for a in range(sacross):
+            out.append({"id": "%s_%d_%d" % (sid, r, a), "name": "klos_siew", "tag": "klos_siew",
+                        "parent": sid, "position": [-40 - r * SPACING, 0.6, round(sz0 + a * SPACING, 3)],
+                        "components": [{"type": "BoxCollider", "fields": {
+                            "isTrigger": True, "size": [0.4, 1.2, 0.4]}},
+                            {"type": "MeshRenderer", "enabled": False}]})
+    out.append({"id": "sownFieldTrigger", "name": "WateringFieldTrigger",
+                "position": [-40 - (srows - 1) * SPACING / 2, 1.5, szc],
+                "components": [box_trigger([srows * SPACING + 4, 3, sacross * SPACING + 3]),
+                               {"type": "wateringFieldTrigger"}]})
+    # The spray: behind the tank, switched on with its water while hitched.
+    out.append({"id": "tankSpray", "name": "WateringSpray", "parent": "tankWater",
+                "position": [0, 0, -1.0],
+                "components": [box_trigger([6.0, 2.0, 2.0]), {"type": "wateringController"}]})
+
+    # The backhoe's arm at its front and the bucket at the arm's end: at the
+    # slider's 0 the bucket is raised 3 m ahead of the arm, at 1 (60 degrees)
+    # it is down on the ground 1.8 m ahead; bales ahead of it to lift.
+    out += [{"id": "backhoeArm", "name": "DiggerArm", "parent": "backhoe", "position": [0, 1.6, 2.4],
+             "components": [{"type": "AudioSource"}, {"type": "diggerController", "fields": {
+                 "mainSlider": ref("backhoeSlider", "Slider"),
+                 "_audioSource": ref("backhoeArm", "AudioSource"),
+                 "armSound": "backhoe_arm", "maxAngleDigger": 60}}]},
+            {"id": "backhoeBucket", "name": "DiggerBucket", "parent": "backhoeArm",
+             "position": [0, 0.76, 2.29],
+             "components": [box_trigger([1.8, 1.0, 1.2]), {"type": "diggerToucher"}]}]
+    for i in range(3):
+        out.append({"id": "liftBale%d" % i, "name": "Snopek%d" % i, "tag": "snopek",
+                    "position": [-12 - 6 * i, 0.5, 0],
+                    "components": [{"type": "Rigidbody", "fields": {"mass": 20, "angularDrag": 1}},
+                                   {"type": "BoxCollider", "fields": {"size": [1.0, 1.0, 1.4]}}]})
+    return out
 
 
 def main():
@@ -1059,6 +1282,8 @@ def main():
     next(o for o in objs if o.get("id") == "camera")["components"][2]["fields"].update(
         hud_camera_fields)
     objs += hud_objs
+    objs += machines()
+    objs += paddy_and_jobs(objs)
 
     scene = {
         "scene": "A_MainMap",

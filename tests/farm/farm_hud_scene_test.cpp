@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "farm/AnimalLoverHints.h"
+#include "farm/FarmJobHints.h"
 #include "farm/arrowsController.h"
 #include "farm/buttonLooks.h"
 #include "farm/carSelector.h"
@@ -143,9 +144,11 @@ TEST_F(MainMapHud, TheTankNoticeAndTheHintPanelsStartHidden) {
     EXPECT_TRUE(hud->_animator_map->HasState(featuresGUIController::kMapOnState));
 }
 
-// The buying-station cows reach the HUD's animal-lover hint and badge panel.
-TEST_F(MainMapHud, TheCowsHintsAreTheHuds) {
+// The buying-station cows reach the HUD's animal-lover hint and badge
+// panel; the paddy, the watering and the bucket its hints and release button.
+TEST_F(MainMapHud, TheCowsPaddyAndBucketHintsAreTheHuds) {
     Load();
+    ASSERT_EQ(FarmJobHints::Instance.get(), static_cast<FarmJobHints*>(hud));
     ASSERT_EQ(FarmAnimalLoverHints::Instance.get(), static_cast<FarmAnimalLoverHints*>(hud));
     FarmAnimalLoverHints::Instance->AnimalLover_Badge();
     e->Frame(0.02f);

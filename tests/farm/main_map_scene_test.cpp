@@ -136,13 +136,14 @@ TEST_F(MainMap, TheFieldsHoldSeveralFullTanksOfEachCrop) {
     Load();
     std::map<std::string, int> crops;
     for (engine::GameObject* o : e->AllObjects(true)) {
-        if (o->tag().rfind("koszenie", 0) == 0) {
+        if (o->tag().rfind("koszenie", 0) == 0 || o->CompareTag("klos_rice")) {
             ++crops[o->tag()];
         }
     }
     EXPECT_GE(crops["koszenie"], 5 * koszenieScript::kTankFull);
     EXPECT_GE(crops["koszenie_corn"], 3 * koszenieScript::kTankFull);
-    EXPECT_GE(crops["koszenie_rice"], 3 * koszenieScript::kTankFull);
+    // The paddy's ears, harvestable once its crew has planted them.
+    EXPECT_GE(crops["klos_rice"], 3 * koszenieScript::kTankFull);
 }
 
 TEST_F(MainMap, HasTheMarketsAndTheButtons) {
