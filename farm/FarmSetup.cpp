@@ -1,5 +1,7 @@
 #include "farm/FarmSetup.h"
 
+#include "farm/FarmPetsAndTutorial.h"
+
 #include "engine/Engine.h"
 #include "engine/Reflection.h"
 #include "farm/childDestroyer.h"
@@ -40,6 +42,7 @@ void RegisterComponents() {
     engine::RegisterComponent<eggScript>();
     engine::RegisterComponent<triggerEggDialog>();
     engine::RegisterComponent<farmStatusPanel>();
+    RegisterPetAndTutorialComponents();
     engine::Engine::AddProcessStartHook("farm", [](engine::Engine&) {
         mapManager::ResetProcessState();
         headerController::ResetProcessState();
@@ -95,6 +98,7 @@ void WriteState(engine::Engine& engine, nlohmann::json& state) {
     const counterOil* oilWait = counterOil::Instance.get();
     jobs["oilWait"] = (oilWait != nullptr && oilWait->startCOil) ? oilWait->livesTimerOil : "";
     f["jobs"] = std::move(jobs);
+    WritePetAndTutorialState(engine, f);
     state["farm"] = std::move(f);
 }
 

@@ -155,6 +155,8 @@ public:
 
     // ---- Session
     bool isPetPanel = false;
+    // Every pet is lent for this visit (the pets video offer).
+    bool pets_unlocked_by_offer = false;
     bool an_started = false;
     double an_sessionStart = 0;
     std::int32_t an_kgStart = 0;

@@ -3,6 +3,7 @@
 #include "customisation/skinsControllerLevel.h"
 #include "engine/Engine.h"
 #include "farm/mapManager.h"
+#include "farm/petRotation.h"
 #include "vehicles/AddCarSimulator.h"
 #include "vehicles/VehicleCamera.h"
 
@@ -55,6 +56,9 @@ void VehicleSwitch::Run(int index) {
     CallCar(*AddCarSimulator::Instance.get(), index);
     if (mapManager* hub = mapManager::Instance.get()) {
         hub->NOS_Checker();
+    }
+    if (petRotation* pets = petRotation::Instance.get()) {
+        pets->Check_Vehicle();
     }
     // The calls above may have ended the camera hub (a broken scene); look again.
     if (VehicleCamera* c = VehicleCamera::Instance.get()) {
