@@ -14,8 +14,11 @@
 
 #include "engine/graphics/Animator.h"
 #include "farm/FarmFixture.h"
+#include "engine/physics/BoxCollider.h"
+#include "farm/petPanelTrigger.h"
 #include "farm/petRotation.h"
 #include "farm/petSelector.h"
+#include "onfoot/OnFootState.h"
 #include "startup/firebase_init_kvt.h"
 #include "support/TestEngine.h"
 #include "vehicles/VehicleCamera.h"
@@ -374,6 +377,62 @@ TEST_F(PetShop, TheShopOpensAtPetOneWithItsCameraAndBrowsesFourMetresAPet) {
     hub->Open_PetSelectMenu_Panel();
     EXPECT_EQ(shop->pet_number, 1);
     EXPECT_FLOAT_EQ(shop->petCam->transform().position().x, kCamStart.x);
+}
+
+// ---- The shop's volume
+
+struct EntrantCase {
+    const char* name;
+    bool vehicle;  // tagged "bike"
+    bool walking;  // the walking farmer
+    bool opens;
+};
+
+class ShopVolume : public PetShop, public ::testing::WithParamInterface<EntrantCase> {
+public:
+    void TearDown() override {
+        OnFootState::EndWalk();
+        PetShop::TearDown();
+    }
+};
+
+TEST_P(ShopVolume, OpensForTheVehicleAndTheWalkingFarmerOnly) {
+    const EntrantCase& c = GetParam();
+    petPanelTrigger& shopVolume = Object("PetShop").AddComponent<petPanelTrigger>();
+    engine::GameObject& entrant = Object("Entrant");
+    if (c.vehicle) {
+        entrant.SetTag("bike");
+    }
+    if (c.walking) {
+        entrant.SetLayer(OnFootState::kFarmerLayer);
+        OnFootState::BeginWalk(0);
+    }
+    engine::Collider& collider = entrant.AddComponent<engine::BoxCollider>();
+    shop->pet_number = 4;
+    shopVolume.OnTriggerEnter(collider);
+    EXPECT_EQ(hub->isPetPanel, c.opens);
+    EXPECT_EQ(Events("petPanel_trigger"), c.opens ? 1 : 0);
+    EXPECT_EQ(Shown(shop->petCamObj), c.opens);
+    EXPECT_EQ(shop->pet_number, c.opens ? 1 : 4);
+    EXPECT_EQ(returnButton::Instance->inPetSelect, c.opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entrants, ShopVolume,
+                         ::testing::Values(EntrantCase{"Vehicle", true, false, true},
+                                           EntrantCase{"WalkingFarmer", false, true, true},
+                                           EntrantCase{"SomethingElse", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PetShop, ThePauseMenuOpensTheShopOnceAndResumesTheGameFirst) {
+    hub->pauseMap();
+    hub->Open_PetSelectMenu_Panel();
+    EXPECT_EQ(e->time().timeScale, 1.0f);
+    EXPECT_EQ(Events("farm_unpause"), 1);
+    EXPECT_EQ(Events("petPanel_menu"), 1);
+    EXPECT_TRUE(hub->selectPetPanel->activeSelf());
+    EXPECT_FALSE(gameGUI->activeSelf());
+    hub->Open_PetSelectMenu_Panel();
+    EXPECT_EQ(Events("petPanel_menu"), 1);
 }
 
 // ---- The riding group
