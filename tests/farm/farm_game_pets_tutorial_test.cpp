@@ -4,7 +4,10 @@
 // shop, and the pet rides along on the tractor.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/GameProcess.h"
@@ -99,6 +102,36 @@ TEST(FarmGameTutorial, PlayingAtOnceSkipsItForGood) {
     EXPECT_EQ(states[0]["farm"]["tutorial"]["fingerShown"], true);
     EXPECT_EQ(states[1]["farm"]["tutorial"]["view"], "hidden") << run.out;
     EXPECT_EQ(states[1]["farm"]["tutorial"]["fingerShown"], false);
+}
+
+TEST(FarmGameTutorial, TheRemoteSwitchSparesANewPlayerTheIntroButThePauseMenuStillOpensIt) {
+    const std::string data =
+        ::testing::TempDir() + "farm-game-notutorial-" + std::to_string(::getpid());
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    std::ofstream(data + "/remote-config.json") << R"({"rconf_notutorial": true})";
+    const std::string script = data + ".script";
+    std::ofstream(script) << std::string(kToTheFarm) +
+                                 "state\n"
+                                 "press GAS\n"
+                                 "wait 0.5\n"
+                                 "release GAS\n"
+                                 "tap PAUSE\n"
+                                 "wait 0.2\n"
+                                 "tap TUTORIAL\n"
+                                 "wait 0.2\n"
+                                 "state\n"
+                                 "quit\n";
+    const auto run = testing_support::RunFarmGame(data, "--fast --script '" + script + "' 2>&1");
+    std::filesystem::remove(script);
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(run.status, 0) << run.out;
+    const auto states = testing_support::StateLines(run.out);
+    ASSERT_EQ(states.size(), 2u) << run.out;
+    EXPECT_EQ(states[0]["farm"]["tutorial"]["view"], "hidden") << run.out;
+    EXPECT_EQ(states[0]["farm"]["tutorial"]["done"], true);
+    EXPECT_EQ(states[1]["farm"]["tutorial"]["view"], "pages");
+    EXPECT_EQ(states[1]["farm"]["tutorial"]["page"], 1);
 }
 
 TEST(FarmGamePets, TenEggsBuyTheFirstPetWhichThenRidesAlong) {
