@@ -587,15 +587,16 @@ def pets_and_tutorial():
         fields["pet%d_obj_showroom" % n] = ref("pet%dShowroom" % n)
     objs.append({"id": shop, "name": "PetSelector",
                  "components": [{"type": "petSelector", "fields": fields}]})
+    # The price shows with the padlock, for a locked pet only.
     objs += [text("petName", "PetName", "selectPetPanel", ""),
-             text("petPrice", "PetPrice", "selectPetPanel", ""),
              text("petNoEggs", "PetNoEggs", "selectPetPanel", "", active=False),
              {"id": "petOwned", "name": "PetOwned", "parent": "selectPetPanel",
               "active": False},
              text("petOwnedLabel", "PetOwnedLabel", "petOwned", "YOUR PET"),
              {"id": "petLocked", "name": "PetLocked", "parent": "selectPetPanel",
               "active": False},
-             text("petLockedLabel", "PetLockedLabel", "petLocked", "LOCKED")]
+             text("petLockedLabel", "PetLockedLabel", "petLocked", "LOCKED"),
+             text("petPrice", "PetPrice", "petLocked", "")]
     objs += shop_button("petLeft", "PET_LEFT", "Arrow_Left", "<", active=False)
     objs += shop_button("petRight", "PET_RIGHT", "Arrow_Right", ">")
     objs += shop_button("petBuy", "PET_BUY", "EggButton", "BUY", active=False)

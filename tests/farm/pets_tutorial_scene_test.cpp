@@ -140,8 +140,16 @@ TEST_F(PetsTutorialScene, DrivingIntoTheShopOpensItAtPetOne) {
     EXPECT_EQ(shop->pet_number, 1);
     EXPECT_TRUE(Shown(shop->eggButton));
     EXPECT_EQ(TextOf(shop->petPrice_eggs), "10 EGGS");
+    EXPECT_TRUE(Shown(shop->petPrice_eggs));
     EXPECT_TRUE(returnButton::Instance->inPetSelect);
+    // Bought: the price goes with the padlock.
+    settings().SetInt("SaveEggScore", 10);
+    shop->EggButton();
+    EXPECT_FALSE(Shown(shop->petPrice_eggs));
+    EXPECT_TRUE(Shown(shop->selectButton));
+    EXPECT_TRUE(Shown(shop->ON_Button));
     shop->Play_Button();
+    EXPECT_TRUE(Shown(shop->pet1_obj));
     EXPECT_FALSE(hub->isPetPanel);
     EXPECT_TRUE(hub->gameGUI->activeSelf());
     EXPECT_TRUE(shop->defaultCam->activeSelf());
