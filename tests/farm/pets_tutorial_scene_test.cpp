@@ -15,6 +15,9 @@
 #include "farm/petRotation.h"
 #include "farm/petSelector.h"
 #include "farm/tutorialController.h"
+#include "onfoot/OnFootState.h"
+#include "onfoot/VehicleEnterExit.h"
+#include "startup/firebase_init_kvt.h"
 #include "vehicles/VehicleControl.h"
 
 using farm_test::FarmFixture;
@@ -154,6 +157,32 @@ TEST_F(PetsTutorialScene, DrivingIntoTheShopOpensItAtPetOne) {
     EXPECT_TRUE(hub->gameGUI->activeSelf());
     EXPECT_TRUE(shop->defaultCam->activeSelf());
     EXPECT_TRUE(returnButton::Instance->inGamePlay);
+}
+
+TEST_F(PetsTutorialScene, TheRidingPetsWalkWithTheFarmerAndRideAgainWhenHeDrives) {
+    firebase_init_kvt::SetAnalyticsReady(true);
+    settings().SetString("Tutorial_Done", "tudo");
+    settings().SetString(OnFootState::FlagKey, "rcwalk");
+    settings().SetString("Pet_2_Unlocked", "p2u");
+    settings().SetString("Pet_2_Active", "p2a");
+    Load();
+    Frames(40);
+    VehicleEnterExit* holder = VehicleEnterExit::Instance.get();
+    ASSERT_NE(holder, nullptr);
+    const engine::Vec3 seat = shop->pet2_obj->transform().localPosition();
+    holder->Exit();
+    Frames(30);
+    ASSERT_TRUE(OnFootState::IsWalking());
+    EXPECT_FALSE(rig->enabled()) << "the farmer takes the pets along";
+    const engine::Vec3 farmer = holder->farmer->transform().position();
+    const engine::Vec3 pet = shop->pet2_obj->transform().position();
+    EXPECT_LT((engine::Vec3{pet.x, 0, pet.z} - engine::Vec3{farmer.x, 0, farmer.z}).magnitude(),
+              3.0f);
+    VehicleEnterExit::EndWalkForSelect(0);
+    Frames(5);
+    EXPECT_TRUE(rig->enabled());
+    EXPECT_EQ(shop->pet2_obj->transform().localPosition(), seat);
+    OnFootState::EndWalk();
 }
 
 TEST_F(PetsTutorialScene, ANewPlayerSeesTheIntroOverAHiddenHudAndNothingOnceDone) {
