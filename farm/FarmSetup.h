@@ -10,6 +10,7 @@ class Engine;
 namespace farm {
 void RegisterComponents();
 // The `farm` object of the `state` line while the farm hub exists: `tank`
-// (the driven harvester's count), `loads` and `totals`.
+// (the driven harvester's count), `loads`, `totals`, `jobs`, and `pets` and
+// `tutorial` (FarmPetsAndTutorial.h).
 void WriteState(engine::Engine& engine, nlohmann::json& state);
 } // namespace farm
