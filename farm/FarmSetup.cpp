@@ -1,5 +1,7 @@
 #include "farm/FarmSetup.h"
 
+#include "farm/FarmPetsAndTutorial.h"
+
 #include "engine/Engine.h"
 #include "engine/Reflection.h"
 #include "farm/FarmHudSetup.h"
@@ -48,6 +50,7 @@ void RegisterComponents() {
     RegisterHudComponents();
     engine::RegisterComponent<farmDialogClose>();
     RegisterMachineComponents();
+    RegisterPetAndTutorialComponents();
     engine::Engine::AddProcessStartHook("farm", [](engine::Engine&) {
         mapManager::ResetProcessState();
         headerController::ResetProcessState();
@@ -106,6 +109,7 @@ void WriteState(engine::Engine& engine, nlohmann::json& state) {
     WriteStationAndGiftState(engine, f);
     WriteHudState(engine, f);
     WriteMachineState(engine, f);
+    WritePetAndTutorialState(engine, f);
     state["farm"] = std::move(f);
 }
 

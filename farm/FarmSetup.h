@@ -10,7 +10,8 @@ class Engine;
 namespace farm {
 void RegisterComponents();
 // The `farm` object of the `state` line while the farm hub exists: `tank`
-// (the driven harvester's count), `loads` and `totals` (and the HUD's
-// `functionButtons` and `carousel`, FarmHudSetup.h).
+// (the driven harvester's count), `loads`, `totals`, `jobs`, `pets` and
+// `tutorial` (FarmPetsAndTutorial.h), and the HUD's `functionButtons` and
+// `carousel` (FarmHudSetup.h).
 void WriteState(engine::Engine& engine, nlohmann::json& state);
 } // namespace farm

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "farm/FarmUi.h"
 #include "farm/oilScript.h"
+#include "farm/petSelector.h"
 #include "navigation/RandomHint.h"
 #include "navigation/returnButton.h"
 #include "services/ads/LevelPlayAds.h"
@@ -432,6 +433,10 @@ void mapManager::Open_PetSelectMenu_Panel() {
     Play(sound_plopMap);
     isPetPanel = true;
     Hide_Admob_Banner();
+    if (petSelector* shop = petSelector::Instance.get()) {
+        shop->CamPets_On();
+        shop->SelectButton();
+    }
     ReleaseVehicle();
     WaitBeforePetPopup();
     DeclareBackKey(&returnButton::ImInPetSelect);
@@ -460,7 +465,15 @@ void mapManager::Exit_PetSelect_Panel() {
     SetActive(selectPetPanel, false);
     Play(sound_plopMap);
     SetActive(gameGUI, true);
+    petSelector* shop = petSelector::Instance.get();
+    if (shop != nullptr) {
+        shop->CamPets_Off();
+        shop->Pets_Activator();
+    }
     DeclareBackKey(&returnButton::ImInGamePlay);
+    if (shop != nullptr) {
+        shop->Pets_Firebase_Check();
+    }
 }
 
 void mapManager::Exit_Dialog(engine::GameObject* dialog) {

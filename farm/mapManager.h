@@ -166,6 +166,8 @@ public:
 
     // ---- Session
     bool isPetPanel = false;
+    // Every pet is lent for this visit (the pets video offer).
+    bool pets_unlocked_by_offer = false;
     bool an_started = false;
     double an_sessionStart = 0;
     std::int32_t an_kgStart = 0;
@@ -250,7 +252,6 @@ public:
     bool anzuAdsVisible = false;
     std::int32_t activ_anzu_event_cooldown = 0;
     engine::ObjectRef pets_offer_RV_button;
-    bool pets_unlocked_by_offer = false;
     engine::ObjectRef eggs_offer_RV_button;
     engine::ObjectRef eggs_5_img;
     engine::ObjectRef eggs_10_img;

@@ -14,6 +14,7 @@
 #include "engine/text/Numbers.h"
 #include "farm/FarmUi.h"
 #include "farm/mapManager.h"
+#include "farm/petSelector.h"
 #include "services/ads/HubAds.h"
 #include "services/ads/LevelPlayAds.h"
 #include "services/crosspromo/CrossPromoLinks.h"
@@ -292,6 +293,9 @@ void mapManager::Watch_Video_PetOffer_Completed() {
         prefs.SetString("Pet_" + id + "_Active", "p" + id + "a");
     }
     pets_unlocked_by_offer = true;
+    if (petSelector* shop = petSelector::Instance.get()) {
+        shop->SelectButton(); // the shop shows the lent pets
+    }
     Exit_Pet_Offer_Panel();
     prefs.SetInt("PETS_OFFER_DISMISSED", 0);
     Event("pets_offer_watchvideo_completed");

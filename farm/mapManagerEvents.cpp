@@ -2,6 +2,7 @@
 // through the hub. Every event is logged only when analytics is ready.
 #include "engine/Engine.h"
 #include "farm/mapManager.h"
+#include "farm/petSelector.h"
 #include "services/analytics/AnalyticsExtra.h"
 
 void mapManager::Event(const std::string& name) {
@@ -115,9 +116,25 @@ void mapManager::Firebase_PetPanel_Trigger() {
     Event("petPanel_trigger");
 }
 void mapManager::Firebase_Pet_Eggs(int n) {
-    // The pet panel is not part of this scene yet: without it the event
-    // carries no parameters.
-    Event("pet" + std::to_string(n) + "_unlocked_eggs");
+    // Logged after the purchase was taken off the balance.
+    const std::string name = "pet" + std::to_string(n) + "_unlocked_eggs";
+    if (petSelector::Instance.get() == nullptr) {
+        Event(name);
+        return;
+    }
+    AnalyticsExtra::Log(name, [n]() -> std::optional<sdk::AnalyticsParameters> {
+        const petSelector* shop = petSelector::Instance.get();
+        const std::int64_t price = shop == nullptr ? 0 : shop->Price(n);
+        const std::int64_t after = engine::Prefs().GetInt("SaveEggScore", 0);
+        sdk::AnalyticsParameters p;
+        p.emplace_back("item_id", "pet_" + std::to_string(n));
+        p.emplace_back("method", std::string("eggs"));
+        p.emplace_back("currency_type", std::string("eggs"));
+        p.emplace_back("price", price);
+        p.emplace_back("balance_before", price + after);
+        p.emplace_back("balance_after", after);
+        return p;
+    });
 }
 void mapManager::Firebase_Pet_Activated(int n) {
     Event("pet" + std::to_string(n) + "_active");

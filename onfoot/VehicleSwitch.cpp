@@ -5,6 +5,7 @@
 #include "farm/carSelector.h"
 #include "farm/featuresGUIController.h"
 #include "farm/mapManager.h"
+#include "farm/petRotation.h"
 #include "farm/triggerBounce.h"
 #include "vehicles/AddCarSimulator.h"
 #include "vehicles/VehicleCamera.h"
@@ -62,6 +63,9 @@ void VehicleSwitch::Run(int index) {
     }
     if (mapManager* hub = mapManager::Instance.get()) {
         hub->NOS_Checker();
+    }
+    if (petRotation* pets = petRotation::Instance.get()) {
+        pets->Check_Vehicle();
     }
     // The calls above may have ended the camera hub (a broken scene); look again.
     if (VehicleCamera* c = VehicleCamera::Instance.get()) {

@@ -1073,6 +1073,150 @@ def paddy_and_jobs(objs):
     return out
 
 
+
+# The pet shop: its volume from 10 to 26 m behind the Ursus (reverse into it
+# from the start; a vehicle coasting in stops inside it), the panel, the shop camera looking at a row of the seven pets'
+# models 4 m apart away from the map, and the riding pets on a group that
+# follows the driven vehicle. The first pet costs the ten eggs of one round.
+PET_SHOP = [18, 1.5, -36]
+PET_ROW = [80, 0, -120]
+PET_NAMES = ["GINGER", "LUNA", "TIGER", "REX", "BUDDY", "MAX", "ROCKY"]
+PET_PRICES = [10, 20, 30, 40, 50, 60, 80]
+# On the vehicle, in the group's frame (the group is turned half a turn
+# against the vehicle): cats on one side, dogs on the other, on the roof.
+PET_SEATS = [[0.5, 2.2, 0.3], [0.5, 2.2, 1.0], [0.5, 2.2, 1.7], [-0.5, 2.2, 0.0],
+             [-0.5, 2.2, 0.7], [-0.5, 2.2, 1.4], [-0.5, 2.2, 2.1]]
+TUTORIAL_PAGES = [
+    "WELCOME TO THE FARM! DRIVE WITH GAS AND REVERSE, STEER WITH THE ARROWS.",
+    "THE BIZON, THE CORNHARV AND THE CLASS ARE HARVESTERS: LOWER THE HEADER OVER A FIELD.",
+    "EVERY CROP THE HEADER PASSES GOES INTO THE TANK. A FULL TANK TAKES NO MORE.",
+    "DRIVE TO THE CROP MARKET AT THE FAR END OF THE FIELDS.",
+    "OPEN THE PIPE TO POUR THE TANK, THEN SELL THE LOAD FOR FARM KILOGRAMS.",
+    "KILOGRAMS EARN BADGES AND UNLOCK NEW VEHICLES IN THE GARAGE.",
+    "EGGS LIE ABOUT THE FARM: DRIVE OVER THEM TO COLLECT THEM.",
+    "AFTER TEN EGGS THE HENS REST FOR AN HOUR, THEN THE EGGS ARE BACK.",
+    "BUY PETS WITH EGGS AT THE PET SHOP BEHIND THE YARD. THEY RIDE ALONG WITH YOU.",
+    "LOAD OIL BARRELS AT THE OIL FIELD AND SELL THEM AT THE OIL MARKET.",
+    "OPEN THE MAP TO SEE THE WHOLE FARM; PAUSE TO RESTART OR GO BACK TO THE MENU.",
+    "THIS TUTORIAL STAYS IN THE PAUSE MENU. HAVE FUN ON THE FARM!",
+]
+
+
+def pets_and_tutorial():
+    """The pet shop with its panel, camera and riding pets, and the farm
+    tutorial with its intro, pages, finger and pause-menu buttons."""
+    shop = "petShop"
+
+    def shop_button(obj_id, name, method, label, active=True):
+        return button(obj_id, name, "selectPetPanel", shop, method, label,
+                      component="petSelector", active=active)
+
+    def animator(cat):
+        run, eat = ("DoRunBool", "DoEatBool") if cat else ("DoRun", "DoEat")
+        return {"type": "Animator", "fields": {
+            "defaultState": "Eat",
+            "states": [{"name": "Eat", "loop": True}, {"name": "Run", "loop": True}],
+            "parameters": [{"name": run, "type": "Bool"}, {"name": eat, "type": "Bool"}],
+            "transitions": [
+                {"from": "Eat", "to": "Run", "conditions": [{"parameter": run, "mode": "If"}]},
+                {"from": "Run", "to": "Eat", "conditions": [{"parameter": eat, "mode": "If"}]}]}}
+
+    kinds = ["cat1", "cat2", "cat3", "dog1", "dog2", "dog3", "dog4"]
+    x, y, z = PET_ROW
+    objs = [
+        {"id": "petShopTrigger", "name": "PetShop", "position": PET_SHOP,
+         "components": [box_trigger([16, 3, 6]), {"type": "petPanelTrigger"}]},
+        {"id": "petCamera", "name": "PetCamera", "position": [x, y + 1.2, z - 4],
+         "active": False, "components": [{"type": "Camera"}]},
+        {"id": "petShowroom", "name": "PetShowroom", "position": PET_ROW},
+        {"id": "petRig", "name": "PetRig", "position": [0, 0.8, -36],
+         "components": [{"type": "petRotation", "fields": dict(
+             {"target": ref("ursus"), "ursus": ref("ursus"), "bizon": ref("bizon"),
+              "pickup": ref("pickup"), "cornharv": ref("cornharv"),
+              "backhoe": ref("backhoe"), "jd": ref("jd"), "modern": ref("modern"),
+              "cabrio": ref("cabrio"), "classy": ref("class"),
+              "allPets": [ref("pet%d" % n) for n in range(1, 8)]},
+             **{k: ref("pet%d" % n, "Animator") for n, k in enumerate(kinds, 1)})}]},
+    ]
+    for n, kind in enumerate(kinds, 1):
+        objs.append({"id": "pet%d" % n, "name": "Pet%d_%s" % (n, kind), "parent": "petRig",
+                     "position": PET_SEATS[n - 1], "active": False,
+                     "components": [animator(kind.startswith("cat"))]})
+        objs.append({"id": "pet%dShowroom" % n, "name": "Pet%dShowroom" % n,
+                     "parent": "petShowroom", "position": [4 * (n - 1), 0, 0]})
+    fields = {
+        "ON_Button": ref("petOn"), "OFF_Button": ref("petOff"),
+        "petPrice_eggs": ref("petPrice"), "textDecrease": ref("petNoEggs"),
+        "leftButton": ref("petLeft"), "rightButton": ref("petRight"),
+        "selectButton": ref("petOwned"), "lockedButton": ref("petLocked"),
+        "eggButton": ref("petBuy"), "pet_name": ref("petName"),
+        "pet_name_string": PET_NAMES,
+        "defaultCam": ref("camera"), "petCamObj": ref("petCamera"), "petCam": ref("petCamera"),
+    }
+    for n in range(1, 8):
+        fields["price_pet%d" % n] = PET_PRICES[n - 1]
+        fields["pet%d_obj" % n] = ref("pet%d" % n)
+        fields["pet%d_obj_showroom" % n] = ref("pet%dShowroom" % n)
+    objs.append({"id": shop, "name": "PetSelector",
+                 "components": [{"type": "petSelector", "fields": fields}]})
+    # The price shows with the padlock, for a locked pet only.
+    objs += [text("petName", "PetName", "selectPetPanel", ""),
+             text("petNoEggs", "PetNoEggs", "selectPetPanel", "", active=False),
+             {"id": "petOwned", "name": "PetOwned", "parent": "selectPetPanel",
+              "active": False},
+             text("petOwnedLabel", "PetOwnedLabel", "petOwned", "YOUR PET"),
+             {"id": "petLocked", "name": "PetLocked", "parent": "selectPetPanel",
+              "active": False},
+             text("petLockedLabel", "PetLockedLabel", "petLocked", "LOCKED"),
+             text("petPrice", "PetPrice", "petLocked", "")]
+    objs += shop_button("petLeft", "PET_LEFT", "Arrow_Left", "<", active=False)
+    objs += shop_button("petRight", "PET_RIGHT", "Arrow_Right", ">")
+    objs += shop_button("petBuy", "PET_BUY", "EggButton", "BUY", active=False)
+    objs += shop_button("petOn", "PET_ON", "ON_Button_Activator", "RIDING: ON", active=False)
+    objs += shop_button("petOff", "PET_OFF", "OFF_Button_Activator", "RIDING: OFF",
+                        active=False)
+    objs += shop_button("petPlay", "PET_PLAY", "Play_Button", "PLAY")
+    objs += button("pausePets", "PETS", "pausePanel", "mapManager", "Open_PetSelectMenu_Panel",
+                   "PETS")
+
+    tut = "tutorial"
+
+    def tut_button(obj_id, name, parent, method, label, active=True):
+        return button(obj_id, name, parent, tut, method, label,
+                      component="tutorialController", active=active)
+
+    objs += [{"id": "tutorialIntro", "name": "TutorialIntro", "parent": "canvas",
+              "active": False},
+             text("tutorialIntroText", "TutorialIntroText", "tutorialIntro",
+                  "NEW ON THE FARM? TAKE THE TUTORIAL OR START PLAYING.")]
+    objs += tut_button("tutorialStart", "TUTORIAL_START", "tutorialIntro",
+                       "Tutorial_Button_Start", "TUTORIAL")
+    objs += tut_button("tutorialSkip", "PLAY_NOW", "tutorialIntro", "Button_Play_First", "PLAY")
+    objs.append({"id": "tutorialPages", "name": "TutorialPages", "parent": "canvas",
+                 "active": False})
+    for i, page in enumerate(TUTORIAL_PAGES):
+        objs.append({"id": "tutorialPage%d" % (i + 1), "name": "TutorialPage%d" % (i + 1),
+                     "parent": "tutorialPages", "active": False})
+        objs.append(text("tutorialPage%dText" % (i + 1), "TutorialPage%dText" % (i + 1),
+                         "tutorialPage%d" % (i + 1), "%d/12 %s" % (i + 1, page)))
+    objs += tut_button("tutorialLeft", "TUTORIAL_LEFT", "tutorialPages", "Left_Arrow", "<",
+                       active=False)
+    objs += tut_button("tutorialRight", "TUTORIAL_RIGHT", "tutorialPages", "Right_Arrow", ">")
+    objs += tut_button("tutorialPlay", "TUTORIAL_PLAY", "tutorialPages", "Button_Play_Tut",
+                       "PLAY")
+    objs += tut_button("pauseTutorial", "TUTORIAL", "pausePanel", "Tutorial_Pausa_Menu",
+                       "TUTORIAL")
+    objs += [text("pointFinger", "PointFinger", "canvas", "TAP HERE TO PAUSE", active=False),
+             {"id": tut, "name": "TutorialController",
+              "components": [{"type": "tutorialController", "fields": {
+                  "leftButton": ref("tutorialLeft"), "rightButton": ref("tutorialRight"),
+                  "dialogNmb": [ref("tutorialPage%d" % n) for n in range(1, 13)] +
+                               [ref("tutorialIntro")],
+                  "dialogParent": ref("tutorialPages"), "gameGUI": ref("gameGUI"),
+                  "pointFinger": ref("pointFinger")}}]}]
+    return objs
+
+
 def main():
     base = json.load(open(BASE))
     objs = []
@@ -1284,6 +1428,7 @@ def main():
     objs += hud_objs
     objs += machines()
     objs += paddy_and_jobs(objs)
+    objs += pets_and_tutorial()
 
     scene = {
         "scene": "A_MainMap",

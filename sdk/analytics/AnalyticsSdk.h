@@ -50,6 +50,10 @@ class AnalyticsSdk {
 public:
     virtual ~AnalyticsSdk() = default;
 
+    // The SDK's standard event names.
+    static constexpr const char* kEventTutorialBegin = "tutorial_begin";
+    static constexpr const char* kEventTutorialComplete = "tutorial_complete";
+
     // Checks the SDK's dependencies; the continuation runs on a worker
     // thread of the SDK (never on the main thread of the game).
     virtual void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> then) = 0;

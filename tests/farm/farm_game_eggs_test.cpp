@@ -19,6 +19,8 @@ TEST(FarmGameEggs, TenEggsStartTheWaitAndTheEggsReturnAfterAnHour) {
                           "wait 0.1\n"
                           "tap FarmModeButton\n"
                           "wait 2\n"
+                          "tap PLAY_NOW\n" // past the tutorial's intro
+                          "wait 0.1\n"
                           "state\n" // on the farm: all eggs out
                           "press GAS\n"
                           "wait 14\n"

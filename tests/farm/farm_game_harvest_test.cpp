@@ -26,6 +26,8 @@ TEST(FarmGameHarvest, TheBizonHarvestsAFullTankPoursAndSellsIt) {
                              "wait 0.1\n"
                              "tap FarmModeButton\n"
                              "wait 2\n"
+                             "tap PLAY_NOW\n" // past the tutorial's intro
+                             "wait 0.1\n"
                              "state\n"
                              "tap HEADER_DOWN\n"
                              "press GAS\n"

@@ -20,6 +20,8 @@ TEST(FarmGameWorld, MusicZoneAndMapViewPanAndPinch) {
                            "wait 0.1\n"
                            "tap FarmModeButton\n"
                            "wait 2\n"
+                           "tap PLAY_NOW\n" // past the tutorial's intro
+                           "wait 0.1\n"
                            "state\n" // parked at the yard
                            "press GAS\n"
                            "wait 6\n"

@@ -30,7 +30,9 @@ namespace {
 
 class MainMapWorld : public FarmFixture {
 public:
+    // A player past the farm tutorial (a new one meets its intro first).
     void Load() {
+        settings().SetString("Tutorial_Done", "tudo");
         ASSERT_TRUE(e->LoadSceneNow("A_MainMap"));
         e->Frame(0.02f);
     }

@@ -180,7 +180,9 @@ public:
 
 TEST_F(BackKeyTest, EachSceneHasItsBackKeyWithItsIndex) {
     // The menu's hub declares the main menu when it starts, the road and
-    // farm hubs gameplay.
+    // farm hubs gameplay (on the farm for a player past its tutorial; a new
+    // one meets the tutorial's intro first).
+    e->settings().SetString("Tutorial_Done", "tudo");
     for (const auto& [scene, index, flags] :
          std::vector<std::tuple<const char*, int, const char*>>{
              {"Garage", 0, "inMainMenu"}, {"Desert", 1, "inGamePlay"}, {"A_MainMap", 2, "inGamePlay"}}) {

@@ -32,6 +32,11 @@ using engine::Vec3;
 
 class WalkOnFarm : public farm_test::FarmFixture {
 public:
+    // A player past the farm tutorial (a new one meets its intro first).
+    void SetUp() override {
+        FarmFixture::SetUp();
+        settings().SetString("Tutorial_Done", "tudo");
+    }
     void TearDown() override {
         OnFootState::EndWalk();
         FarmFixture::TearDown();

@@ -34,6 +34,8 @@ TEST(FarmGameWalk, LeaveTheTractorWalkToTheBizonAndDriveItAway) {
                              "wait 0.1\n"
                              "tap FarmModeButton\n"
                              "wait 2\n"
+                             "tap PLAY_NOW\n" // past the tutorial's intro
+                             "wait 0.1\n"
                              "press GAS\n"
                              "wait 1\n"
                              "release GAS\n"

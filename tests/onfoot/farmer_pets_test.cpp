@@ -39,6 +39,7 @@ public:
         firebase_init_kvt::SetAnalyticsReady(true);
         settings().SetString(OnFootState::FlagKey, "rcwalk");
         settings().SetInt("selectedCar", 0);
+        settings().SetString("Tutorial_Done", "tudo"); // past the farm tutorial
         ASSERT_TRUE(e->LoadSceneNow("A_MainMap"));
         engine::GameObject& rigObject = e->CreateObject("PetRig");
         rigObject.SetActive(false); // the animators wake with their data

@@ -33,6 +33,7 @@ public:
         settings().SetString(OnFootState::OfferFlagKey, "rcwoffer");
         settings().SetInt(OnFootState::OfferCapKey, cap);
         settings().SetInt("selectedCar", 0);
+        settings().SetString("Tutorial_Done", "tudo"); // past the farm tutorial
         ASSERT_TRUE(e->LoadSceneNow("A_MainMap"));
         RunFor(1);
         ReadyRewarded();
