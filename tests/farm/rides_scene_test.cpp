@@ -173,14 +173,19 @@ TEST_F(MainMapRides, ATrainRoundDeliversOilAndSendsTheShip) {
 TEST_F(MainMapRides, AFlightClimbsAndTheEjectedPlaneCrashesOnTheGround) {
     planeCAM& plane = Only<planeCAM>();
     engine::Rigidbody& body = *plane.rbPlane.get();
+    // The walking farmer passes through the plane only once it flies.
+    ASSERT_NE(OnFootHubs::plane.get(), nullptr);
+    EXPECT_FALSE(OnFootHubs::plane->Flying());
     plane.Plane_On();
     RunSeconds(12);
+    EXPECT_TRUE(OnFootHubs::plane->Flying());
     EXPECT_GT(body.transform().position().y, 30) << "not in the air";
     plane.Plane_Eject();
     RunSeconds(15);
     EXPECT_LT(body.transform().position().y, 10) << "did not fall";
     EXPECT_GT(engine::AudioSystem::Of(*e).log().Count("Plane", "farm_plane_crash"), 0u);
     EXPECT_TRUE(Named("PlaneFire").activeInHierarchy());
+    EXPECT_TRUE(OnFootHubs::plane->Flying()); // its follower is gone: nothing holds it
 }
 
 } // namespace
