@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "farm/DealyedActivation2.h"
+#include "farm/FarmRides.h"
 #include "farm/SwipeManager.h"
 #include "farm/TouchCamera.h"
 #include "farm/TreeSwinger.h"
@@ -36,6 +37,7 @@ void RegisterWorldComponents() {
     engine::RegisterComponent<SwipeManager>();
     engine::RegisterComponent<triggerBounce>();
     engine::RegisterComponent<trampolineManager>();
+    RegisterRideComponents();
     engine::Engine::AddProcessStartHook("farmWorld",
                                         [](engine::Engine&) { SwipeManager::swipeDirection = Swipe::None; });
 }
@@ -89,6 +91,7 @@ void WriteWorldState(engine::Engine& engine, nlohmann::json& state) {
         w["mapView"] = std::move(m);
     }
     w["swipe"] = SwipeName(SwipeManager::swipeDirection);
+    WriteRidesState(engine, w);
     state["farmWorld"] = std::move(w);
 }
 

@@ -150,6 +150,8 @@ void mapManager::Awake() {
     VehicleHubs::farmAirTime = engine::Ref<FarmAirTime>(this);
     FarmHubs::fingers = engine::Ref<FarmFingerHints>(this);
     FarmJobDialogs::Instance = engine::Ref<FarmJobDialogs>(this);
+    RideHubs::dialogs = engine::Ref<FarmTrainDialogs>(this);
+    RideHubs::exitAds = engine::Ref<FarmTrainExitAds>(this);
 }
 
 void mapManager::DeclareBackKey(void (returnButton::*setter)()) {

@@ -29,6 +29,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "farm/FarmHubs.h"
 #include "farm/FarmJobDialogs.h"
+#include "farm/RideHubs.h"
 #include "garage/weather/WeatherHubs.h"
 #include "navigation/BackKeyHubs.h"
 #include "sdk/analytics/AnalyticsSdk.h"
@@ -46,7 +47,9 @@ class mapManager : public engine::Component,
                    public LevelThunderSound,
                    public FarmAirTime,
                    public FarmFingerHints,
-                   public FarmJobDialogs {
+                   public FarmJobDialogs,
+                   public FarmTrainDialogs,
+                   public FarmTrainExitAds {
 public:
     static constexpr const char* kTypeName = "mapManager";
     static void Describe(engine::Fields<mapManager>& f);
@@ -273,7 +276,7 @@ public:
     void ShowInterstitial_Exit_Market();
     void ShowInterstitial_Exit_Market_Oil();
     void ShowInterstitial_ExitMap() override;
-    void ShowInterstitial_ExitTrain();
+    void ShowInterstitial_ExitTrain() override;
     void ShowInterstitial_ExitSkup();
     void ShowInterstitial_ExitSkup_Oil();
     void Open_RemoveBannerAds_Panel() override;
@@ -454,9 +457,9 @@ public:
     void ShowOil_Dialog() override;
     void ShowOil_Trailer_Dialog() override;
     void ShowOil_Market_Dialog() override;
-    void ShowOil_Train_Dialog();
-    void ShowOil_TrainCollected_Dialog();
-    void ShowOil_TrainEndStation_Dialog();
+    void ShowOil_Train_Dialog() override;
+    void ShowOil_TrainCollected_Dialog() override;
+    void ShowOil_TrainEndStation_Dialog() override;
     void PointAt_Finger_Header() override;
     void PointAt_Finger_Pipe() override;
 

@@ -473,6 +473,226 @@ def trampolines():
     return objs, {"trampolines_obj": ref("trampolines"), "sound_trampoline": "farm_trampoline"}
 
 
+# The rides. The train runs a loop behind the yard and north of the farm
+# (about 1060 m, some 70 s at 15 m/s): its boarding platform lies 15 m behind
+# the Ursus (reverse into it), the oil station and the port lie on the
+# northern legs, the ship docks beyond the port. The plane stands behind the
+# yard, its boarding volume 15 m behind the Bizon. Node heights are the
+# objects' pivots.
+TRAIN_NODES = [(100, 2, -40), (100, 2, 150), (-120, 2, 150), (-120, 2, 230), (120, 2, 230),
+               (120, 2, -60), (100, 2, -60), (100, 2, -40)]
+TRAIN_SPEED = 15
+SHIP_NODES = [  # (position, stop time)
+    ((0, 1, 265), 0), ((0, 1, 360), 0), ((150, 1, 360), 5), ((150, 1, 290), 0), ((0, 1, 265), 0)]
+SHIP_SPEED = 9
+PLANE_NODES = [  # (position, speed from there)
+    ((62, 1.5, -5), 20), ((62, 1.5, 70), 30), ((62, 40, 180), 45), ((-250, 80, 180), 45),
+    ((-250, 80, -150), 45), ((62, 30, -150), 30), ((62, 1.5, -15), 20), ((62, 1.5, -5), 20)]
+
+
+def rides():
+    """The train, the ship and the plane with their paths, triggers,
+    cameras, buttons and dialogs."""
+    def node_path(prefix, parent, nodes):
+        objs = [{"id": parent, "name": prefix + "Path"}]
+        props = []
+        for i, (pos, speed, stop) in enumerate(nodes):
+            nid = "%s%d" % (parent, i)
+            fields = {"Speed": speed}
+            if stop:
+                fields.update({"StopPoint": True, "StopTime": stop})
+            objs.append({"id": nid, "name": "%sNode%d" % (prefix, i), "parent": parent,
+                         "position": list(pos),
+                         "components": [{"type": "NodeScript", "fields": fields}]})
+            props.append({"Node": ref(nid), "Speed": speed})
+        return objs, props
+
+    def call(target, component, *methods):
+        return {"type": "Button", "fields": {"onClick": [
+            {"target": ref(target, component), "method": m} for m in methods]}}
+
+    def ride_button(oid, name, parent, target, component, label, *methods, active=True):
+        o = {"id": oid, "name": name, "parent": parent,
+             "components": [call(target, component, *methods)]}
+        if not active:
+            o["active"] = False
+        return [o, text(oid + "Label", name + "Label", oid, label)]
+
+    def camera(oid, name, parent, pos, rot):
+        return {"id": oid, "name": name, "parent": parent, "position": pos, "rotation": rot,
+                "active": False, "components": [{"type": "Camera"}]}
+
+    def source(clip, loop=False, enabled=True):
+        c = {"type": "AudioSource", "fields": {"clip": clip, "loop": loop,
+                                               "playOnAwake": False}}
+        if not enabled:
+            c["enabled"] = False
+        return c
+
+    objs = []
+    # ---- The train
+    track, track_props = node_path("Train", "trainTrack",
+                                   [(p, TRAIN_SPEED, 0) for p in TRAIN_NODES])
+    objs += track
+    objs += [
+        {"id": "train", "name": "Train", "position": list(TRAIN_NODES[0]),
+         "components": [
+             {"type": "Rigidbody", "fields": {"mass": 20000, "isKinematic": True}},
+             {"type": "BoxCollider", "fields": {"size": [3, 4, 12]}},
+             {"type": "CarPath", "enabled": False, "fields": {
+                 "NodesProperties": track_props, "RotationSpeed": 3, "Repeat": True,
+                 "SingleSpeedForAllNodes": True, "SingleSpeed": TRAIN_SPEED,
+                 "NodeParent": ref("trainTrack")}},
+             source("farm_train_running", loop=True, enabled=False)]},
+        camera("camTrain", "CamTrain", "train", [0, 6, -16], [15, 0, 0]),
+        camera("camTrain2", "CamTrain2", "train", [12, 3, -20], [5, -60, 0]),
+        {"id": "lightsTrain", "name": "LightsTrain", "parent": "train", "position": [0, 2, 6],
+         "active": False},
+        {"id": "trainHornSource", "name": "TrainHorn", "parent": "train",
+         "components": [source("farm_train_horn")]},
+        {"id": "trainHornLoop", "name": "HornTrain", "parent": "train", "position": [0, 4, 5],
+         "components": [source("farm_train_horn"), {"type": "hornTrain"}]},
+    ]
+    for i, (wid, name, tag) in enumerate((("wagon1", "Wagon1", "train_trailer"),
+                                          ("barrelWagon", "BarrelWagon", "train_barrel"),
+                                          ("wagon3", "Wagon3", "train_trailer")), 1):
+        objs.append({"id": wid, "name": name, "tag": tag, "parent": "train",
+                     "position": [0, -0.5, -14 * i],
+                     "components": [{"type": "BoxCollider", "fields": {"size": [3, 3, 12]}}]})
+    objs += [
+        {"id": "trainBarrels", "name": "TrainBarrels", "parent": "barrelWagon",
+         "position": [0, 2, 0], "active": False},
+        {"id": "trainBarrelsGround", "name": "TrainBarrelsGround", "position": [0, 0.5, 143]},
+        {"id": "trainOilStation", "name": "TrainOilStation", "position": [0, 2, 150],
+         "components": [box_trigger([6, 4, 8]), {"type": "trainBarrelTrigger"}]},
+        {"id": "trainPort", "name": "TrainPort", "position": [0, 2, 230],
+         "components": [box_trigger([6, 4, 8]), {"type": "trainEndStationTrigger", "fields": {
+             "_shipAudioS": ref("ship", "AudioSource"), "_horn_ship": "farm_ship_horn",
+             "_shipcarpath": ref("ship", "CarPath")}}]},
+        # A level crossing's board across the track: the first wagon makes it
+        # a trigger volume. A frozen body, so that the kinematic train touches it.
+        {"id": "trainCrossingBoard", "name": "TrainCrossingBoard", "position": [100, 1, 100],
+         "components": [{"type": "Rigidbody", "fields": {"useGravity": False,
+                                                         "constraints": 126}},
+                        {"type": "BoxCollider", "fields": {"size": [6, 2, 1]}},
+                        {"type": "ignoreTrainCollision", "fields": {
+                            "_boxcol": ref("trainCrossingBoard", "BoxCollider")}}]},
+        {"id": "trainBoarding", "name": "TrainBoarding", "position": [15, 1.5, -36],
+         "components": [box_trigger([10, 3, 6]), {"type": "trainCAM", "fields": {
+             "CamMoto": ref("camera"), "CamTrain": ref("camTrain"),
+             "CamTrain2": ref("camTrain2"), "UI_ButtonsSteering": ref("gameGUI"),
+             "_carPathScript": ref("train", "CarPath"), "button_Train": ref("trainButtons"),
+             "trainHorn": ref("trainHornSource", "AudioSource"),
+             "trainSoundGlobal": ref("train", "AudioSource"), "horn": "farm_train_horn",
+             "lightsTrain": ref("lightsTrain"), "train_barrels_ground": ref("trainBarrelsGround"),
+             "train_barrels": ref("trainBarrels"), "cam1_button": ref("trainView2"),
+             "cam2_button": ref("trainView1"), "dialog_firstdrive": ref("trainDialog")}}]},
+        {"id": "trainButtons", "name": "TrainButtons", "parent": "canvas", "active": False},
+    ]
+    t = ("trainBoarding", "trainCAM")
+    objs += ride_button("trainExit", "TRAIN_EXIT", "trainButtons", *t, "EXIT", "Train_Off")
+    objs += ride_button("trainStart", "TRAIN_START", "trainButtons", *t, "START", "Train_Start")
+    objs += ride_button("trainStop", "TRAIN_STOP", "trainButtons", *t, "STOP", "Train_Stop")
+    objs += ride_button("trainHorn", "TRAIN_HORN", "trainButtons", *t, "HORN", "Train_Horn")
+    objs += ride_button("trainView2", "TRAIN_VIEW2", "trainButtons", *t, "VIEW 2",
+                        "Train_Cam2", "Button_Cam2")
+    objs += ride_button("trainView1", "TRAIN_VIEW1", "trainButtons", *t, "VIEW 1",
+                        "Train_Cam1", "Button_Cam1", active=False)
+    objs += [{"id": "trainDialog", "name": "TrainFirstDialog", "parent": "canvas",
+              "active": False},
+             text("trainDialogText", "TrainFirstDialogText", "trainDialog",
+                  "THE TRAIN CARRIES OIL FROM THE OIL STATION TO THE PORT: 20 BARRELS A TRIP")]
+    objs += ride_button("trainDialogClose", "TRAIN_DIALOG_CLOSE", "trainDialog", *t, "OK",
+                        "Exit_Dialog_FirstDrive")
+
+    # ---- The ship
+    route, route_props = node_path("Ship", "shipRoute",
+                                   [(p, SHIP_SPEED, stop) for p, stop in SHIP_NODES])
+    objs += route
+    objs += [
+        {"id": "ship", "name": "Ship", "position": list(SHIP_NODES[0][0]),
+         "components": [
+             {"type": "Rigidbody", "fields": {"mass": 50000, "isKinematic": True}},
+             {"type": "BoxCollider", "fields": {"size": [10, 6, 30]}},
+             {"type": "CarPath", "enabled": False, "fields": {
+                 "NodesProperties": route_props, "RotationSpeed": 1,
+                 "SingleSpeedForAllNodes": True, "SingleSpeed": SHIP_SPEED,
+                 "NodeParent": ref("shipRoute")}},
+             source("farm_ship_horn")]},
+        camera("camShip", "CamShip", "ship", [0, 12, -30], [20, 0, 0]),
+        {"id": "shipHornPoint", "name": "ShipHorn", "tag": "ship_horn", "parent": "ship",
+         "position": [0, 4, 10],
+         "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 2]}}]},
+        {"id": "seagulls", "name": "Seagulls", "parent": "ship", "position": [0, 8, 0],
+         "components": [{"type": "AudioSource", "enabled": False, "fields": {
+             "clip": "farm_seagulls", "loop": True, "playOnAwake": True}}]},
+        {"id": "shipHorn1", "name": "ShipHornPoint1", "position": [0, 5, 330],
+         "components": [box_trigger([20, 10, 4]), {"type": "triggerStopShip", "fields": {
+             "_trainEndScript": ref("trainPort", "trainEndStationTrigger")}}]},
+        {"id": "shipHorn2", "name": "ShipHornPoint2", "position": [150, 5, 300],
+         "components": [box_trigger([20, 10, 4]), {"type": "triggerStopShip", "fields": {
+             "_trainEndScript": ref("trainPort", "trainEndStationTrigger")}}]},
+        {"id": "gangway", "name": "ShipGangway", "position": [15, 1.5, 242],
+         "components": [box_trigger([6, 3, 6]), {"type": "trigger_entership", "fields": {
+             "CamMoto": ref("camera"), "CamShip": ref("camShip"),
+             "UI_ButtonsSteering": ref("gameGUI"), "button_ship": ref("shipButtons"),
+             "_trainEndStationTrigger": ref("trainPort", "trainEndStationTrigger"),
+             "dialog_firstenter": ref("shipDialog"),
+             "_seagulls": ref("seagulls", "AudioSource")}}]},
+        {"id": "shipButtons", "name": "ShipButtons", "parent": "canvas", "active": False},
+    ]
+    g = ("gangway", "trigger_entership")
+    objs += ride_button("shipExit", "SHIP_EXIT", "shipButtons", *g, "EXIT", "ShipExit")
+    objs += [{"id": "shipDialog", "name": "ShipFirstDialog", "parent": "canvas", "active": False},
+             text("shipDialogText", "ShipFirstDialogText", "shipDialog",
+                  "THE SHIP SAILS WHEN THE TRAIN BRINGS OIL TO THE PORT")]
+    objs += ride_button("shipDialogClose", "SHIP_DIALOG_CLOSE", "shipDialog", *g, "OK",
+                        "Exit_Dialog_FirstEnter")
+
+    # ---- The plane
+    flight, flight_props = node_path("Plane", "planeRoute",
+                                     [(p, speed, 0) for p, speed in PLANE_NODES])
+    objs += flight
+    objs += [
+        {"id": "plane", "name": "Plane", "position": list(PLANE_NODES[0][0]),
+         "components": [
+             {"type": "Rigidbody", "fields": {"mass": 1000, "isKinematic": True}},
+             {"type": "BoxCollider", "fields": {"size": [10, 2, 8]}},
+             {"type": "CarPath", "enabled": False, "fields": {
+                 "NodesProperties": flight_props, "RotationSpeed": 2, "Repeat": True,
+                 "NodeParent": ref("planeRoute")}},
+             source("farm_plane_engine", loop=True),
+             {"type": "plane_collision", "fields": {
+                 "planeS": ref("plane", "AudioSource"), "plane_crash": "farm_plane_crash",
+                 "particleFire": ref("planeFire")}}]},
+        {"id": "propeller", "name": "Propeller", "parent": "plane", "position": [0, 0, 4.2],
+         "components": [{"type": "Animator", "fields": {"defaultState": "propeller",
+                                                        "states": [
+             {"name": "propeller", "length": 0.2, "loop": True}]}}]},
+        camera("camPlane", "CamPlane", "plane", [0, 5, -18], [12, 0, 0]),
+        {"id": "planeAura", "name": "PlaneAura", "parent": "plane"},
+        {"id": "planeFire", "name": "PlaneFire", "parent": "plane", "active": False},
+        {"id": "lightsPlane", "name": "LightsPlane", "parent": "plane", "active": False},
+        {"id": "planeBoarding", "name": "PlaneBoarding", "position": [15, 1.5, -27],
+         "components": [box_trigger([10, 3, 6]), {"type": "planeCAM", "fields": {
+             "CamMoto": ref("camera"), "CamPlane": ref("camPlane"),
+             "UI_ButtonsSteering": ref("gameGUI"), "_carPathScript": ref("plane", "CarPath"),
+             "button_Plane": ref("planeButtons"), "button_eject": ref("planeEject"),
+             "auraParticle": ref("planeAura"),
+             "planeSoundGlobal": ref("plane", "AudioSource"),
+             "plane_engineoff": "farm_plane_engineoff", "rbPlane": ref("plane", "Rigidbody"),
+             "_animator": ref("propeller", "Animator"), "_transformPlane": ref("plane"),
+             "_NodeParents": ref("planeRoute"), "lightsPlane": ref("lightsPlane")}}]},
+        {"id": "planeButtons", "name": "PlaneButtons", "parent": "canvas", "active": False},
+    ]
+    pl = ("planeBoarding", "planeCAM")
+    objs += ride_button("planeExit", "PLANE_EXIT", "planeButtons", *pl, "EXIT", "Plane_Off")
+    objs += ride_button("planeStart", "PLANE_START", "planeButtons", *pl, "START", "Plane_Start")
+    objs += ride_button("planeStop", "PLANE_STOP", "planeButtons", *pl, "STOP", "Plane_Stop")
+    objs += ride_button("planeEject", "PLANE_EJECT", "planeButtons", *pl, "EJECT", "Plane_Eject")
+    return objs
+
+
 def map_view():
     """The map view: its orthographic camera with the touch control, the
     pinch hint and the swipe detector, its buttons; and the driving camera's
@@ -1429,6 +1649,7 @@ def main():
     objs += machines()
     objs += paddy_and_jobs(objs)
     objs += pets_and_tutorial()
+    objs += rides()
 
     scene = {
         "scene": "A_MainMap",

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "farm/FarmHubs.h"
 #include "farm/FarmJobDialogs.h"
+#include "farm/RideHubs.h"
 #include "farm/farmDialogClose.h"
 #include "services/ads/LevelPlayAds.h"
 
@@ -135,6 +136,8 @@ TEST_F(Dialogs, TheJobsReachTheHubsDialogsAndFingers) {
     mapManager& hub = Hub();
     ASSERT_EQ(FarmJobDialogs::Instance.get(), static_cast<FarmJobDialogs*>(&hub));
     ASSERT_EQ(FarmHubs::fingers.get(), static_cast<FarmFingerHints*>(&hub));
+    ASSERT_EQ(RideHubs::dialogs.get(), static_cast<FarmTrainDialogs*>(&hub));
+    ASSERT_EQ(RideHubs::exitAds.get(), static_cast<FarmTrainExitAds*>(&hub));
     FarmJobDialogs::Instance->ShowOil_Dialog();
     EXPECT_TRUE(hub.DialogOil->activeSelf());
     e->Destroy(&hub.gameObject());
