@@ -7,12 +7,16 @@
 #include "farm/SwipeManager.h"
 #include "farm/TouchCamera.h"
 #include "farm/TreeSwinger.h"
+#include "farm/barrelExplo.h"
 #include "farm/blinkLights.h"
 #include "farm/cameraCull.h"
 #include "farm/garazOpener.h"
 #include "farm/mapManager.h"
 #include "farm/pinchMap.h"
+#include "farm/passThroughCar.h"
+#include "farm/respawner.h"
 #include "farm/roosterSound.h"
+#include "farm/stuntTriggers.h"
 #include "farm/triggerBounce.h"
 #include "farm/zoneTriggers.h"
 
@@ -36,6 +40,11 @@ void RegisterWorldComponents() {
     engine::RegisterComponent<SwipeManager>();
     engine::RegisterComponent<triggerBounce>();
     engine::RegisterComponent<trampolineManager>();
+    engine::RegisterComponent<triggerFireRing>();
+    engine::RegisterComponent<trigger_ramp>();
+    engine::RegisterComponent<respawner>();
+    engine::RegisterComponent<passThroughCar>();
+    engine::RegisterComponent<barrelExplo>();
     engine::Engine::AddProcessStartHook("farmWorld",
                                         [](engine::Engine&) { SwipeManager::swipeDirection = Swipe::None; });
 }
@@ -54,6 +63,14 @@ void AddVisited(engine::Engine& engine, const char* name, nlohmann::json& out) {
             return;
         }
     }
+}
+
+template <class Stunt> nlohmann::json Passes(engine::Engine& engine) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const Stunt* s : engine.FindObjectsOfType<Stunt>(true)) {
+        out.push_back({{"name", s->name()}, {"passes", s->passes}});
+    }
+    return out;
 }
 
 } // namespace
@@ -89,6 +106,13 @@ void WriteWorldState(engine::Engine& engine, nlohmann::json& state) {
         w["mapView"] = std::move(m);
     }
     w["swipe"] = SwipeName(SwipeManager::swipeDirection);
+    w["fireRings"] = Passes<triggerFireRing>(engine);
+    w["ramps"] = Passes<trigger_ramp>(engine);
+    bool fallOut = false;
+    for (const respawner* r : engine.FindObjectsOfType<respawner>(true)) {
+        fallOut = fallOut || r->reloadRequested;
+    }
+    w["fallOutReload"] = fallOut;
     state["farmWorld"] = std::move(w);
 }
 

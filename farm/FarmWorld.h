@@ -12,6 +12,8 @@ void RegisterWorldComponents();
 // `farmWorld` while the farm hub exists: `music` ("asia", "default" or
 // "off"), `zonesVisited` (the zones whose first visit was logged),
 // `garageDoor` (the door's last animator state, "" before it moved),
-// `mapView` (`open`, `size`, `position`, `pinchHint`) and `swipe`.
+// `mapView` (`open`, `size`, `position`, `pinchHint`), `swipe`, the
+// `fireRings` and `ramps` (`name`, `passes` this scene load) and
+// `fallOutReload` (the fall-out zone asked for the farm to start over).
 void WriteWorldState(engine::Engine& engine, nlohmann::json& state);
 } // namespace farm

@@ -473,6 +473,30 @@ def trampolines():
     return objs, {"trampolines_obj": ref("trampolines"), "sound_trampoline": "farm_trampoline"}
 
 
+def stunts():
+    """A fire ring on the Ursus's way between the Asian quarter and the
+    trampolines, a ramp beside that road (a wedge with its trigger at the
+    top), loose barrels, and the fall-out zone under the whole map; and the
+    hub's fields."""
+    objs = [
+        {"id": "fireRing1", "name": "Fire_Ring", "position": [-165, 2.5, -36],
+         "components": [box_trigger([2, 5, 8]), {"type": "triggerFireRing"}]},
+        {"id": "ramp1", "name": "Ramp", "position": [-195, 0.55, -12], "rotation": [0, 0, -8],
+         "components": [{"type": "BoxCollider", "fields": {"size": [8, 0.4, 6]}}]},
+        {"id": "ramp1Top", "name": "collider_firebase", "position": [-199.5, 1.8, -12],
+         "components": [box_trigger([1, 3, 6]), {"type": "trigger_ramp"}]},
+        {"id": "fallOutZone", "name": "FallOutZone", "position": [0, -40, 0],
+         "components": [box_trigger([8000, 10, 8000]), {"type": "respawner"}]},
+    ]
+    for i, x in enumerate((-150, -152, -154)):  # loose barrels by the road, 8 m to its left
+        objs.append({"id": "looseBarrel%d" % i, "name": "LooseBarrel%d" % i,
+                     "position": [x, 0.5, -44],
+                     "components": [{"type": "Rigidbody", "fields": {"mass": 1.0}},
+                                    {"type": "BoxCollider", "fields": {"size": [0.6, 1.0, 0.6]}},
+                                    {"type": "barrelExplo"}]})
+    return objs, {"sound_firering": "farm_firering"}
+
+
 def map_view():
     """The map view: its orthographic camera with the touch control, the
     pinch hint and the swipe detector, its buttons; and the driving camera's
@@ -623,6 +647,9 @@ def main():
     tramp_objs, tramp_fields = trampolines()
     hub["components"][1]["fields"].update(tramp_fields)
     objs += tramp_objs
+    stunt_objs, stunt_fields = stunts()
+    hub["components"][1]["fields"].update(stunt_fields)
+    objs += stunt_objs
     map_objs, map_camera_fields = map_view()
     next(o for o in objs if o.get("id") == "camera")["components"][-1]["fields"].update(
         map_camera_fields)
