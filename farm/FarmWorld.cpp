@@ -8,6 +8,9 @@
 #include "farm/TouchCamera.h"
 #include "farm/TreeSwinger.h"
 #include "farm/barrelExplo.h"
+#include "farm/barrelObj.h"
+#include "farm/collapseSkyscrapers.h"
+#include "farm/policeChase.h"
 #include "farm/blinkLights.h"
 #include "farm/cameraCull.h"
 #include "farm/garazOpener.h"
@@ -45,6 +48,9 @@ void RegisterWorldComponents() {
     engine::RegisterComponent<respawner>();
     engine::RegisterComponent<passThroughCar>();
     engine::RegisterComponent<barrelExplo>();
+    engine::RegisterComponent<barrelObj>();
+    engine::RegisterComponent<policeChase>();
+    engine::RegisterComponent<collapseSkyscrapers>();
     engine::Engine::AddProcessStartHook("farmWorld",
                                         [](engine::Engine&) { SwipeManager::swipeDirection = Swipe::None; });
 }
@@ -113,6 +119,18 @@ void WriteWorldState(engine::Engine& engine, nlohmann::json& state) {
         fallOut = fallOut || r->reloadRequested;
     }
     w["fallOutReload"] = fallOut;
+    nlohmann::json barrels = nlohmann::json::array();
+    for (const barrelObj* b : engine.FindObjectsOfType<barrelObj>(true)) {
+        barrels.push_back({{"name", b->name()}, {"fired", b->once}});
+    }
+    w["barrels"] = std::move(barrels);
+    const engine::Color ambient = engine::RenderSettings::ambientLight();
+    w["look"] = {{"ambient", {ambient.r, ambient.g, ambient.b}},
+                 {"fog", engine::RenderSettings::fog()}};
+    const policeChase* chase = policeChase::Instance.get();
+    w["policeBusted"] = chase != nullptr && chase->busted;
+    const collapseSkyscrapers* tower = collapseSkyscrapers::Instance.get();
+    w["skyscraper"] = tower == nullptr ? "gone" : tower->destroySkyscrapers ? "collapsing" : "standing";
     state["farmWorld"] = std::move(w);
 }
 

@@ -497,6 +497,74 @@ def stunts():
     return objs, {"sound_firering": "farm_firering"}
 
 
+# Themed barrels in a row 12 m to the right of the Ursus's road, off its way.
+THEMED_BARRELS = [  # (id, name, switch, x)
+    ("barrelNight", "NightBarrel", "case_ambientLightNight", -60),
+    ("barrelFog", "FogBarrel", "case_fog", -70),
+    ("barrelPolice", "PoliceBarrel", "case_policeChase", -80),
+    ("barrelTower", "SkyscraperBarrel", "case_skryscraperCollapse", -90),
+]
+
+
+def world_events():
+    """The themed barrels with their message, the police chase they bust and
+    the skyscraper that collapses."""
+    objs = [text("barrelText", "BarrelText", "canvas", "", active=False)]
+    for oid, name, switch, x in THEMED_BARRELS:
+        objs += [
+            {"id": oid, "name": name, "position": [x, 0.6, -24],
+             "components": [{"type": "BoxCollider", "fields": {"size": [0.8, 1.2, 0.8]}},
+                            {"type": "AudioSource", "fields": {
+                                "clip": "farm_barrel_explosion", "playOnAwake": False}},
+                            {"type": "barrelObj", "fields": {
+                                "textBarrels": ref("barrelText"),
+                                "explosion": ref(oid, "AudioSource"),
+                                "exploParticle": ref(oid + "Explosion"),
+                                "sunlight": ref("sun", "Light"),
+                                "cameraMain": ref("camera", "Camera"),
+                                switch: True}}]},
+            {"id": oid + "Explosion", "name": name + "Explosion", "parent": oid,
+             "active": False, "components": [{"type": "ParticleSystem"}]},
+        ]
+    objs += [
+        {"id": "policeChase", "name": "PoliceChase", "position": [-80, 0, 10],
+         "components": [{"type": "AudioSource", "fields": {
+             "clip": "farm_barrel_explosion", "playOnAwake": False}},
+                        {"type": "policeChase", "fields": {
+                            "rend": ref("policeCar", "MeshRenderer"),
+                            "carBodyMatDestroyed": "police_car_burnt",
+                            "fireExplosions": ref("policeFire"),
+                            "audioSource": ref("policeChase", "AudioSource"),
+                            "policeCar": ref("policeCar"), "busCar": ref("busCar"),
+                            "peopleChase": ref("peopleChase"),
+                            "radarringOff": ref("policeRadar"),
+                            "people1": ref("people1"), "people2": ref("people2"),
+                            "people3": ref("people3")}}]},
+        {"id": "policeCar", "name": "PoliceCar", "parent": "policeChase", "position": [0, 0, 0],
+         "components": [{"type": "MeshRenderer", "fields": {"materials": ["police_car"]}}]},
+        {"id": "policeRadar", "name": "PoliceRadar", "parent": "policeCar"},
+        {"id": "policeFire", "name": "PoliceFire", "parent": "policeCar", "active": False,
+         "components": [{"type": "ParticleSystem"}]},
+        {"id": "busCar", "name": "BusCar", "parent": "policeChase", "position": [0, 0, 12]},
+        {"id": "peopleChase", "name": "PeopleChase", "parent": "policeChase", "active": False},
+    ]
+    for i in (1, 2, 3):
+        objs.append({"id": "people%d" % i, "name": "People%d" % i, "parent": "policeChase",
+                     "position": [4 * i, 0, -6]})
+    objs += [
+        {"id": "skyscraperCollapse", "name": "SkyscraperCollapse",
+         "components": [{"type": "AudioSource", "fields": {
+             "clip": "farm_skyscraper_collapse", "playOnAwake": False}},
+                        {"type": "collapseSkyscrapers", "fields": {
+                            "skyscraper1": ref("skyscraper"), "particle1": ref("skyscraperDust"),
+                            "asorc": ref("skyscraperCollapse", "AudioSource")}}]},
+        {"id": "skyscraper", "name": "Skyscraper", "position": [-100, -4, 60]},
+        {"id": "skyscraperDust", "name": "SkyscraperDust", "position": [-100, 0, 60],
+         "active": False, "components": [{"type": "ParticleSystem"}]},
+    ]
+    return objs
+
+
 def map_view():
     """The map view: its orthographic camera with the touch control, the
     pinch hint and the swipe detector, its buttons; and the driving camera's
@@ -647,6 +715,7 @@ def main():
     tramp_objs, tramp_fields = trampolines()
     hub["components"][1]["fields"].update(tramp_fields)
     objs += tramp_objs
+    objs += world_events()
     stunt_objs, stunt_fields = stunts()
     hub["components"][1]["fields"].update(stunt_fields)
     objs += stunt_objs

@@ -1,11 +1,17 @@
-// The farm map's scene data for its fire ring, ramp and fall-out zone: the
-// objects by name with their triggers and components, on the Ursus's way.
+// The farm map's scene data for its fire ring, ramp, fall-out zone and
+// themed barrels: the objects by name with their triggers, components and
+// bindings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "FarmFixture.h"
+#include "engine/graphics/Looks.h"
 #include "engine/physics/BoxCollider.h"
+#include "farm/barrelObj.h"
+#include "farm/collapseSkyscrapers.h"
+#include "farm/policeChase.h"
 #include "farm/respawner.h"
 #include "farm/stuntTriggers.h"
 
@@ -68,6 +74,56 @@ TEST_F(MainMapStunts, TheFallOutZoneLiesUnderTheWholeMap) {
     EXPECT_GE(box->size().x, 8000);
     EXPECT_GE(box->size().z, 8000);
     EXPECT_LT(zone->transform().position().y + box->size().y * 0.5f, -20) << "well below the ground";
+}
+
+TEST_F(MainMapStunts, TheThemedBarrelsAreBoundOffTheRoad) {
+    Load();
+    const struct {
+        const char* name;
+        bool barrelObj::*theme;
+    } barrels[] = {{"NightBarrel", &barrelObj::case_ambientLightNight},
+                   {"FogBarrel", &barrelObj::case_fog},
+                   {"PoliceBarrel", &barrelObj::case_policeChase},
+                   {"SkyscraperBarrel", &barrelObj::case_skryscraperCollapse}};
+    for (const auto& b : barrels) {
+        engine::GameObject* o = Named(b.name);
+        ASSERT_NE(o, nullptr);
+        const barrelObj* barrel = o->GetComponent<barrelObj>();
+        ASSERT_NE(barrel, nullptr) << b.name;
+        EXPECT_TRUE(barrel->*b.theme) << b.name;
+        EXPECT_FALSE(barrel->once);
+        EXPECT_NE(barrel->explosion.get(), nullptr) << b.name;
+        ASSERT_NE(barrel->exploParticle.get(), nullptr) << b.name;
+        EXPECT_FALSE(barrel->exploParticle->activeSelf());
+        EXPECT_EQ(barrel->textBarrels.get(), Named("BarrelText"));
+        EXPECT_EQ(barrel->sunlight.get(), Named("Sun")->GetComponent<engine::Light>());
+        EXPECT_NE(barrel->cameraMain.get(), nullptr);
+        const auto* box = o->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isTrigger()) << "touched, not entered";
+        EXPECT_GT(std::abs(o->transform().position().z - -36), 8) << "off the Ursus's road";
+    }
+    EXPECT_FALSE(Named("BarrelText")->activeSelf());
+
+    ASSERT_NE(policeChase::Instance.get(), nullptr);
+    const policeChase& chase = *policeChase::Instance;
+    EXPECT_NE(chase.rend.get(), nullptr);
+    EXPECT_EQ(chase.carBodyMatDestroyed.name(), "police_car_burnt");
+    ASSERT_NE(chase.fireExplosions.get(), nullptr);
+    EXPECT_FALSE(chase.fireExplosions->activeSelf());
+    ASSERT_NE(chase.peopleChase.get(), nullptr);
+    EXPECT_FALSE(chase.peopleChase->activeSelf());
+    for (const engine::ObjectRef* p : {&chase.people1, &chase.people2, &chase.people3}) {
+        ASSERT_NE(p->get(), nullptr);
+        EXPECT_TRUE((*p)->activeSelf());
+    }
+
+    ASSERT_NE(collapseSkyscrapers::Instance.get(), nullptr);
+    const collapseSkyscrapers& tower = *collapseSkyscrapers::Instance;
+    ASSERT_NE(tower.skyscraper1.get(), nullptr);
+    EXPECT_FLOAT_EQ(tower.skyscraper1->transform().position().y, collapseSkyscrapers::kTop);
+    EXPECT_NE(tower.asorc.get(), nullptr);
+    EXPECT_FALSE(tower.destroySkyscrapers);
 }
 
 } // namespace
