@@ -164,7 +164,8 @@ BENCHMARK(FarmHarvestFrame)->Iterations(2400)->Unit(benchmark::kMicrosecond);
 
 // In one run: the idle frame, the frames of the pours (450 grain objects
 // falling at 12 a second), the 5 s after the last one while the piles
-// settle, and the frames once they rest; each against the idle frame.
+// settle, and the frames once every grain sleeps; each against the idle
+// frame.
 void FarmPilesAgainstIdle(benchmark::State& state) {
     Farm farm;
     if (!farm.ok()) {
@@ -174,6 +175,7 @@ void FarmPilesAgainstIdle(benchmark::State& state) {
     constexpr int kPerCrop = 150;            // three pours of 50
     constexpr int kFramesPerGrain = 15;      // 0.25 s
     double idle = 0, pouring = 0, settling = 0, settled = 0;
+    double asleepAfter = 0; // seconds after the last pour
     for (auto _ : state) {
         idle = farm.MeanFrameMs(600);
         pouring = farm.MeanFrameMs(kPerCrop * kFramesPerGrain, [&farm](int i) {
@@ -182,7 +184,17 @@ void FarmPilesAgainstIdle(benchmark::State& state) {
             }
         });
         settling = farm.MeanFrameMs(300);
-        farm.Frames(10);
+        // Until every grain sleeps (at most 30 s more), then at rest.
+        asleepAfter = 5;
+        for (int i = 0; i < 30 * 60; ++i) {
+            const auto [n, asleep] = farm.GrainAsleep();
+            if (asleep == n) {
+                break;
+            }
+            farm.Frames(kFrame);
+            asleepAfter += kFrame;
+        }
+        farm.Frames(1);
         settled = farm.MeanFrameMs(600);
     }
     const auto [grain, asleep] = farm.GrainAsleep();
@@ -192,6 +204,7 @@ void FarmPilesAgainstIdle(benchmark::State& state) {
     state.counters["pouring_ms"] = pouring;
     state.counters["settling_ms"] = settling;
     state.counters["settled_ms"] = settled;
+    state.counters["all_asleep_after_s"] = asleepAfter;
     state.counters["pouring_x_idle"] = pouring / idle;
     state.counters["settling_x_idle"] = settling / idle;
     state.counters["settled_x_idle"] = settled / idle;

@@ -8,12 +8,19 @@
 #include "farm/SwipeManager.h"
 #include "farm/TouchCamera.h"
 #include "farm/TreeSwinger.h"
+#include "farm/barrelExplo.h"
+#include "farm/barrelObj.h"
+#include "farm/collapseSkyscrapers.h"
+#include "farm/policeChase.h"
 #include "farm/blinkLights.h"
 #include "farm/cameraCull.h"
 #include "farm/garazOpener.h"
 #include "farm/mapManager.h"
 #include "farm/pinchMap.h"
+#include "farm/passThroughCar.h"
+#include "farm/respawner.h"
 #include "farm/roosterSound.h"
+#include "farm/stuntTriggers.h"
 #include "farm/triggerBounce.h"
 #include "farm/zoneTriggers.h"
 
@@ -38,6 +45,14 @@ void RegisterWorldComponents() {
     engine::RegisterComponent<triggerBounce>();
     engine::RegisterComponent<trampolineManager>();
     RegisterRideComponents();
+    engine::RegisterComponent<triggerFireRing>();
+    engine::RegisterComponent<trigger_ramp>();
+    engine::RegisterComponent<respawner>();
+    engine::RegisterComponent<passThroughCar>();
+    engine::RegisterComponent<barrelExplo>();
+    engine::RegisterComponent<barrelObj>();
+    engine::RegisterComponent<policeChase>();
+    engine::RegisterComponent<collapseSkyscrapers>();
     engine::Engine::AddProcessStartHook("farmWorld",
                                         [](engine::Engine&) { SwipeManager::swipeDirection = Swipe::None; });
 }
@@ -56,6 +71,14 @@ void AddVisited(engine::Engine& engine, const char* name, nlohmann::json& out) {
             return;
         }
     }
+}
+
+template <class Stunt> nlohmann::json Passes(engine::Engine& engine) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const Stunt* s : engine.FindObjectsOfType<Stunt>(true)) {
+        out.push_back({{"name", s->name()}, {"passes", s->passes}});
+    }
+    return out;
 }
 
 } // namespace
@@ -92,6 +115,25 @@ void WriteWorldState(engine::Engine& engine, nlohmann::json& state) {
     }
     w["swipe"] = SwipeName(SwipeManager::swipeDirection);
     WriteRidesState(engine, w);
+    w["fireRings"] = Passes<triggerFireRing>(engine);
+    w["ramps"] = Passes<trigger_ramp>(engine);
+    bool fallOut = false;
+    for (const respawner* r : engine.FindObjectsOfType<respawner>(true)) {
+        fallOut = fallOut || r->reloadRequested;
+    }
+    w["fallOutReload"] = fallOut;
+    nlohmann::json barrels = nlohmann::json::array();
+    for (const barrelObj* b : engine.FindObjectsOfType<barrelObj>(true)) {
+        barrels.push_back({{"name", b->name()}, {"fired", b->once}});
+    }
+    w["barrels"] = std::move(barrels);
+    const engine::Color ambient = engine::RenderSettings::ambientLight();
+    w["look"] = {{"ambient", {ambient.r, ambient.g, ambient.b}},
+                 {"fog", engine::RenderSettings::fog()}};
+    const policeChase* chase = policeChase::Instance.get();
+    w["policeBusted"] = chase != nullptr && chase->busted;
+    const collapseSkyscrapers* tower = collapseSkyscrapers::Instance.get();
+    w["skyscraper"] = tower == nullptr ? "gone" : tower->destroySkyscrapers ? "collapsing" : "standing";
     state["farmWorld"] = std::move(w);
 }
 

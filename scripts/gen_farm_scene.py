@@ -693,6 +693,98 @@ def rides():
     return objs
 
 
+def stunts():
+    """A fire ring on the Ursus's way between the Asian quarter and the
+    trampolines, a ramp beside that road (a wedge with its trigger at the
+    top), loose barrels, and the fall-out zone under the whole map; and the
+    hub's fields."""
+    objs = [
+        {"id": "fireRing1", "name": "Fire_Ring", "position": [-165, 2.5, -36],
+         "components": [box_trigger([2, 5, 8]), {"type": "triggerFireRing"}]},
+        {"id": "ramp1", "name": "Ramp", "position": [-195, 0.55, -12], "rotation": [0, 0, -8],
+         "components": [{"type": "BoxCollider", "fields": {"size": [8, 0.4, 6]}}]},
+        {"id": "ramp1Top", "name": "collider_firebase", "position": [-199.5, 1.8, -12],
+         "components": [box_trigger([1, 3, 6]), {"type": "trigger_ramp"}]},
+        {"id": "fallOutZone", "name": "FallOutZone", "position": [0, -40, 0],
+         "components": [box_trigger([8000, 10, 8000]), {"type": "respawner"}]},
+    ]
+    for i, x in enumerate((-150, -152, -154)):  # loose barrels by the road, 8 m to its left
+        objs.append({"id": "looseBarrel%d" % i, "name": "LooseBarrel%d" % i,
+                     "position": [x, 0.5, -44],
+                     "components": [{"type": "Rigidbody", "fields": {"mass": 1.0}},
+                                    {"type": "BoxCollider", "fields": {"size": [0.6, 1.0, 0.6]}},
+                                    {"type": "barrelExplo"}]})
+    return objs, {"sound_firering": "farm_firering"}
+
+
+# Themed barrels in a row 12 m to the right of the Ursus's road, off its way.
+THEMED_BARRELS = [  # (id, name, switch, x)
+    ("barrelNight", "NightBarrel", "case_ambientLightNight", -60),
+    ("barrelFog", "FogBarrel", "case_fog", -70),
+    ("barrelPolice", "PoliceBarrel", "case_policeChase", -80),
+    ("barrelTower", "SkyscraperBarrel", "case_skryscraperCollapse", -90),
+]
+
+
+def world_events():
+    """The themed barrels with their message, the police chase they bust and
+    the skyscraper that collapses."""
+    objs = [text("barrelText", "BarrelText", "canvas", "", active=False)]
+    for oid, name, switch, x in THEMED_BARRELS:
+        objs += [
+            {"id": oid, "name": name, "position": [x, 0.6, -24],
+             "components": [{"type": "BoxCollider", "fields": {"size": [0.8, 1.2, 0.8]}},
+                            {"type": "AudioSource", "fields": {
+                                "clip": "farm_barrel_explosion", "playOnAwake": False}},
+                            {"type": "barrelObj", "fields": {
+                                "textBarrels": ref("barrelText"),
+                                "explosion": ref(oid, "AudioSource"),
+                                "exploParticle": ref(oid + "Explosion"),
+                                "sunlight": ref("sun", "Light"),
+                                "cameraMain": ref("camera", "Camera"),
+                                switch: True}}]},
+            {"id": oid + "Explosion", "name": name + "Explosion", "parent": oid,
+             "active": False, "components": [{"type": "ParticleSystem"}]},
+        ]
+    objs += [
+        {"id": "policeChase", "name": "PoliceChase", "position": [-80, 0, 10],
+         "components": [{"type": "AudioSource", "fields": {
+             "clip": "farm_barrel_explosion", "playOnAwake": False}},
+                        {"type": "policeChase", "fields": {
+                            "rend": ref("policeCar", "MeshRenderer"),
+                            "carBodyMatDestroyed": "police_car_burnt",
+                            "fireExplosions": ref("policeFire"),
+                            "audioSource": ref("policeChase", "AudioSource"),
+                            "policeCar": ref("policeCar"), "busCar": ref("busCar"),
+                            "peopleChase": ref("peopleChase"),
+                            "radarringOff": ref("policeRadar"),
+                            "people1": ref("people1"), "people2": ref("people2"),
+                            "people3": ref("people3")}}]},
+        {"id": "policeCar", "name": "PoliceCar", "parent": "policeChase", "position": [0, 0, 0],
+         "components": [{"type": "MeshRenderer", "fields": {"materials": ["police_car"]}}]},
+        {"id": "policeRadar", "name": "PoliceRadar", "parent": "policeCar"},
+        {"id": "policeFire", "name": "PoliceFire", "parent": "policeCar", "active": False,
+         "components": [{"type": "ParticleSystem"}]},
+        {"id": "busCar", "name": "BusCar", "parent": "policeChase", "position": [0, 0, 12]},
+        {"id": "peopleChase", "name": "PeopleChase", "parent": "policeChase", "active": False},
+    ]
+    for i in (1, 2, 3):
+        objs.append({"id": "people%d" % i, "name": "People%d" % i, "parent": "policeChase",
+                     "position": [4 * i, 0, -6]})
+    objs += [
+        {"id": "skyscraperCollapse", "name": "SkyscraperCollapse",
+         "components": [{"type": "AudioSource", "fields": {
+             "clip": "farm_skyscraper_collapse", "playOnAwake": False}},
+                        {"type": "collapseSkyscrapers", "fields": {
+                            "skyscraper1": ref("skyscraper"), "particle1": ref("skyscraperDust"),
+                            "asorc": ref("skyscraperCollapse", "AudioSource")}}]},
+        {"id": "skyscraper", "name": "Skyscraper", "position": [-100, -4, 60]},
+        {"id": "skyscraperDust", "name": "SkyscraperDust", "position": [-100, 0, 60],
+         "active": False, "components": [{"type": "ParticleSystem"}]},
+    ]
+    return objs
+
+
 def map_view():
     """The map view: its orthographic camera with the touch control, the
     pinch hint and the swipe detector, its buttons; and the driving camera's
@@ -1559,6 +1651,10 @@ def main():
     tramp_objs, tramp_fields = trampolines()
     hub["components"][1]["fields"].update(tramp_fields)
     objs += tramp_objs
+    objs += world_events()
+    stunt_objs, stunt_fields = stunts()
+    hub["components"][1]["fields"].update(stunt_fields)
+    objs += stunt_objs
     map_objs, map_camera_fields = map_view()
     next(o for o in objs if o.get("id") == "camera")["components"][-1]["fields"].update(
         map_camera_fields)

@@ -68,12 +68,16 @@ void WorldImpl::CollectAndDeliverContacts() {
                 rc.a = c0->owner->id();
                 rc.b = c1->owner->id();
                 rc.normal = pt.m_normalWorldOnB;
+                rc.ra = c0;
+                rc.rb = c1;
             } else {
                 rc.ka = c1->key;
                 rc.kb = c0->key;
                 rc.a = c1->owner->id();
                 rc.b = c0->owner->id();
                 rc.normal = -pt.m_normalWorldOnB;
+                rc.ra = c1;
+                rc.rb = c0;
             }
             rawContacts.push_back(rc);
         }
@@ -90,6 +94,10 @@ void WorldImpl::CollectAndDeliverContacts() {
     auto emitExitsBefore = [&](const PairState* upTo) {
         while (prev < pairs.size() && (upTo == nullptr || pairs[prev].Order() < upTo->Order())) {
             const PairState& p = pairs[prev++];
+            if (RestsParked(p)) {
+                nextPairs.push_back(p); // in order: it sorts before `upTo`
+                continue;
+            }
             events.push_back({ContactPhase::Exit, p.trigger, p.a, p.b, 0, 0, p.ka, p.kb, p.enteredA,
                               p.enteredB});
         }
@@ -102,6 +110,8 @@ void WorldImpl::CollectAndDeliverContacts() {
         }
         const RawContact& r = rawContacts[i];
         PairState ps{r.ka, r.kb, r.a, r.b, r.trigger};
+        ps.ra = r.ra;
+        ps.rb = r.rb;
         emitExitsBefore(&ps);
         ContactPhase phase = ContactPhase::Enter;
         if (prev < pairs.size() && pairs[prev].Order() == ps.Order()) {
@@ -174,6 +184,25 @@ void WorldImpl::CollectAndDeliverContacts() {
             }
         }
     }
+}
+
+bool WorldImpl::RestsParked(const PairState& p) const {
+    // A parked body's pairs are not tested: one with nothing awake on either
+    // side touches as it did when the body went to sleep. (A pair's records
+    // live as long as it: a collider that leaves the world ends its pairs.)
+    if (parkedBodies.empty() || p.ra == nullptr || p.rb == nullptr) {
+        return false;
+    }
+    auto parkedSolid = [](const ColliderRecord& r) {
+        return !r.standalone && r.body != nullptr && r.body->parked;
+    };
+    auto still = [](const ColliderRecord& r) {
+        if (r.standalone) {
+            return r.body == nullptr; // static (a body's triggers are always awake)
+        }
+        return r.body != nullptr && (r.body->parked || !r.body->body->isActive());
+    };
+    return (parkedSolid(*p.ra) || parkedSolid(*p.rb)) && still(*p.ra) && still(*p.rb);
 }
 
 void WorldImpl::EndPairsOf(Collider& gone, Rigidbody* goneBody) {

@@ -129,6 +129,8 @@ void WorldImpl::JointChanged(JointRecord& j) {
     }
     j.a = a;
     j.b = b;
+    Unpark(*a);
+    Unpark(*b);
     // The rest pose is the relative pose of the two bodies now.
     const Pose pa = PivotPose(*a), pb = PivotPose(*b);
     const Vec3 anchorWorld = owner.transform().TransformPoint(owner.anchor_);

@@ -158,7 +158,9 @@ WorldImpl::~WorldImpl() {
         }
     }
     for (auto& b : bodies) {
-        if (b->inWorld) {
+        if (b->parked) {
+            world.removeCollisionObject(b->parkedProxy.get());
+        } else if (b->inWorld) {
             world.removeRigidBody(b->body.get());
         }
         if (b->owner != nullptr) {
@@ -229,6 +231,13 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
     if (b == nullptr) {
         return;
     }
+    if (b->parked) {
+        // What rested on it falls.
+        Unpark(*b);
+        btVector3 lo, hi;
+        b->body->getAabb(lo, hi);
+        WakeBodiesIn(lo, hi);
+    }
     for (auto& j : joints) {
         if (j->a == b || j->b == b) {
             if (j->constraint) {
@@ -296,6 +305,7 @@ namespace {
 // Empties the compound at once (so it never points at a shape about to go)
 // and asks for a rebuild.
 void ClearCompound(BodyRecord& b, bool rebuild = true) {
+    b.world->Unpark(b); // no stand-in with a shape about to change
     while (b.compound->getNumChildShapes() > 0) {
         b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     }
@@ -459,6 +469,7 @@ void WorldImpl::SetCenterOfMass(BodyRecord& b, Vec3 com, bool isExplicit) {
     if (SameBits(com, b.com)) {
         return;
     }
+    Unpark(b);
     const Pose pivot = PivotPose(b);
     const btVector3 oldCom = b.body->getCenterOfMassPosition();
     const btVector3 delta = ToBt(com - b.com);
@@ -535,6 +546,7 @@ btTransform WorldImpl::ShapeWorldTransform(const ColliderRecord& c) const {
 }
 
 void WorldImpl::TeleportBody(BodyRecord& b, Pose pivot, bool writeTransform) {
+    Unpark(b);
     btRigidBody& body = *b.body;
     const btTransform t = ComTransform(b, pivot);
     body.setWorldTransform(t);
@@ -740,6 +752,7 @@ void WorldImpl::Flush() {
         btRigidBody& body = *b.body;
         const Pose pivot = PivotPose(b);
         const bool wasKinematic = b.kinematicInWorld;
+        Unpark(b);
         if (b.inWorld) {
             world.removeRigidBody(&body);
             b.inWorld = false;
@@ -817,6 +830,7 @@ void WorldImpl::Flush() {
     for (auto& bp : bodies) {
         if (bp->needsRefresh) {
             bp->needsRefresh = false;
+            Unpark(*bp);
             if (bp->inWorld) {
                 world.refreshBroadphaseProxy(bp->body.get());
             }
@@ -944,6 +958,9 @@ void WorldImpl::SyncTransforms() {
             scale = t.lossyScale();
             c.seen = {t.position(), t.rotation()};
         }
+        if (c.body != nullptr) {
+            c.body->touched = true;
+        }
         const int layer = o.layer();
         if (layer != c.layer) {
             c.layer = layer;
@@ -954,6 +971,9 @@ void WorldImpl::SyncTransforms() {
         }
     }
     for (auto& bp : bodies) {
+        if (bp->parked && !bp->touched) {
+            continue; // (its object changed no parent)
+        }
         if (ParentIdOf(bp->owner->gameObject()) != bp->parentId) {
             bp->parentId = ParentIdOf(bp->owner->gameObject());
             writeOrderDirty = true;
@@ -975,6 +995,9 @@ void WorldImpl::SyncTransforms() {
         }
         c.placed = c.seen;
         c.placedValid = true;
+        if (c.body == nullptr) {
+            WakeBodiesAround(*c.object); // what rested on it where it was
+        }
         c.object->setWorldTransform(ShapeTransform(c.placed, c.dims));
         world.updateSingleAabb(c.object.get());
         if (c.body == nullptr) {
@@ -986,6 +1009,12 @@ void WorldImpl::SyncTransforms() {
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
         if (!b.inWorld) {
+            continue;
+        }
+        // A parked body is still unless its objects changed.
+        const bool touchedNow = b.touched;
+        b.touched = false;
+        if (b.parked && !touchedNow) {
             continue;
         }
         btRigidBody& body = *b.body;
@@ -1009,6 +1038,7 @@ void WorldImpl::SyncTransforms() {
             moved = true;
         }
         if (moved) {
+            Unpark(b);
             world.updateSingleAabb(&body);
         }
         const Pose now = ObjectPose(bo);
@@ -1036,10 +1066,16 @@ void WorldImpl::SyncTransforms() {
 
 namespace {
 struct WakeAround : btBroadphaseAabbCallback {
+    std::vector<BodyRecord*>* parked = nullptr;
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() == kUserBody) {
-            o->activate(true);
+            auto* b = static_cast<BodyRecord*>(o->getUserPointer());
+            if (b->parked) {
+                parked->push_back(b); // not while the broadphase walks its tree
+            } else {
+                o->activate(true);
+            }
         }
         return true;
     }
@@ -1051,8 +1087,17 @@ void WorldImpl::WakeBodiesAround(const btCollisionObject& moved) {
     // bodies would not see it otherwise).
     btVector3 lo, hi;
     moved.getCollisionShape()->getAabb(moved.getWorldTransform(), lo, hi);
+    WakeBodiesIn(lo, hi);
+}
+
+void WorldImpl::WakeBodiesIn(const btVector3& lo, const btVector3& hi) {
+    std::vector<BodyRecord*> parked;
     WakeAround cb;
+    cb.parked = &parked;
     broadphase.aabbTest(lo, hi, cb);
+    for (BodyRecord* b : parked) {
+        Unpark(*b);
+    }
 }
 
 // ---------------------------------------------------------------- step
@@ -1106,6 +1151,7 @@ void WorldImpl::Step(float dt) {
         bp->preStepVelocity = bp->body->getLinearVelocity();
     }
 
+    UnparkWoken(); // forces, velocities, wheel pushes of this step
     world.stepSimulation(dt, 0, dt);
 
     // Poses back into the objects, parents first.
@@ -1139,6 +1185,9 @@ void WorldImpl::Step(float dt) {
     }
 
     CollectAndDeliverContacts();
+    // (After the contacts: the calls of this step saw the stand-ins' points.)
+    UnparkTouched();
+    ParkSleepingBodies();
 }
 
 // ---------------------------------------------------------------- filtering
@@ -1167,11 +1216,15 @@ bool WorldImpl::PairAllowed(const btCollisionObject* o0, const btCollisionObject
         const ColliderRecord* collider = nullptr; // standalone objects
         bool trigger = false;
         bool dynamicBody = false; // a dynamic body's own compound
+        bool parked = false;      // the stand-in of a parked body
+        bool kinematicBody = false;
     };
     auto sideOf = [](const btCollisionObject* o, Side& s) {
         if (o->getUserIndex() == kUserBody) {
             s.body = static_cast<const BodyRecord*>(o->getUserPointer());
-            s.dynamicBody = !s.body->kinematicInWorld;
+            s.parked = s.body->parked && o == s.body->parkedProxy.get();
+            s.kinematicBody = s.body->kinematicInWorld;
+            s.dynamicBody = !s.body->kinematicInWorld && !s.parked;
             return true;
         }
         if (o->getUserIndex() == kUserCollider) {
@@ -1195,7 +1248,11 @@ bool WorldImpl::PairAllowed(const btCollisionObject* o0, const btCollisionObject
             return false;
         }
     } else if (!a.dynamicBody && !b.dynamicBody) {
-        return false; // static, kinematic: no contact to report or solve
+        // Static, kinematic: no contact to report or solve. A kinematic body
+        // still meets a parked one (it wakes it when their bounds touch).
+        if (!(a.parked && b.kinematicBody) && !(b.parked && a.kinematicBody)) {
+            return false;
+        }
     }
     if (a.collider != nullptr && b.collider != nullptr) {
         return CollidersMayTouch(*a.collider, *b.collider);
@@ -1238,6 +1295,12 @@ void PhysicsWorld::ComponentDestroyed(Component& component) {
 
 std::uint64_t PhysicsWorld::stepCount() const {
     return impl_->steps;
+}
+
+int PhysicsWorld::simulatedBodyCount() const {
+    return static_cast<int>(
+        std::count_if(impl_->bodies.begin(), impl_->bodies.end(),
+                      [](const auto& b) { return b->inWorld && !b->parked; }));
 }
 
 } // namespace engine

@@ -124,6 +124,12 @@ struct BodyRecord {
     bool needsRefresh = false;
     bool inWorld = false;
     bool kinematicInWorld = false;
+    // Asleep and out of the simulation: the body is not in Bullet's world,
+    // `parkedProxy` (a static object with the same shape) stands in for it,
+    // so awake bodies and queries still meet it (see WorldImpl::Park).
+    bool parked = false;
+    std::unique_ptr<btCollisionObject> parkedProxy;
+    bool touched = false; // one of its colliders' objects changed (this sync)
     Vec3 com;
     bool comExplicit = false;
     std::uint32_t comRevision = 0;
@@ -160,6 +166,8 @@ struct RawContact {
     btVector3 normal; // surface normal of b, pointing at a
     float separation = 0;
     bool asleep = false; // neither side moves (sleeping bodies, static colliders)
+    const ColliderRecord* ra = nullptr; // of a, b
+    const ColliderRecord* rb = nullptr;
 };
 
 enum class ContactPhase { Enter, Stay, Exit };
@@ -183,6 +191,9 @@ struct PairState {
     // of the world (deactivating its object in its enter call) ends the pair
     // before the other side heard the enter: that side hears no end either.
     bool enteredA = false, enteredB = false;
+    // The two colliders' records (a pair goes when either collider leaves).
+    const ColliderRecord* ra = nullptr;
+    const ColliderRecord* rb = nullptr;
     auto Order() const { return std::tie(ka, kb); }
 };
 
@@ -237,6 +248,23 @@ public:
 
     void Step(float dt);
     void WakeBodiesAround(const btCollisionObject& moved);
+    void WakeBodiesIn(const btVector3& lo, const btVector3& hi);
+
+    // ---- Sleeping bodies out of the simulation (Parking.cpp)
+    // A sleeping body leaves Bullet's world until something reaches it, so a
+    // resting pile costs a step nothing: its pairs among themselves and with
+    // static colliders are neither tested nor walked. Its contacts and
+    // trigger overlaps are kept as they were (no stay calls, as for any
+    // sleeping body).
+    bool MayPark(const BodyRecord& b) const;
+    void ParkSleepingBodies();
+    // Back into the simulation, awake. Every change to a body (a pose or
+    // shape written, a force, a velocity, a joint) calls this first.
+    void Unpark(BodyRecord& b);
+    // Parked bodies someone woke (a force, a velocity, WakeUp) go back.
+    void UnparkWoken();
+    // Parked bodies an awake body's bounds reach go back.
+    void UnparkTouched();
 
     // ---- Pose helpers
     Pose PivotPose(const BodyRecord& b) const;
@@ -282,6 +310,8 @@ public:
     // Ends every pair of a collider leaving the world (its body as it was).
     void EndPairsOf(Collider& gone, Rigidbody* goneBody);
     PairState* FindPair(ColliderKey ka, ColliderKey kb);
+    // A pair of the last step kept without points (see Parking.cpp).
+    bool RestsParked(const PairState& p) const;
     Collider* LiveCollider(ComponentId id) const;
     void Deliver(ContactPhase phase, bool trigger, Collider& self, Rigidbody* selfBody,
                  Collider& other, Rigidbody* otherBody, const RawContact* points,
@@ -309,6 +339,8 @@ public:
     std::vector<ObjectId> changedScratch;
     std::vector<const GameObject*> treeScratch;
     std::vector<BodyRecord*> writeOrder; // parents first
+    std::vector<BodyRecord*> parkedBodies;
+    std::vector<BodyRecord*> unparkScratch;
     bool writeOrderDirty = true;
 
     std::array<std::uint32_t, 32> layerMasks{};

@@ -16,7 +16,7 @@ using namespace physics_test;
 
 namespace {
 
-constexpr std::uint64_t kGoldenHash = 0xfe515f9d4284569ULL;
+constexpr std::uint64_t kGoldenHash = 0x39115a0e0fdb99faULL;
 
 struct Hasher {
     std::uint64_t h = 0xcbf29ce484222325ULL;
