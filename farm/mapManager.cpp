@@ -112,6 +112,10 @@ void mapManager::Describe(engine::Fields<mapManager>& f) {
         .Method("Hide_Admob_Banner", &mapManager::Hide_Admob_Banner)
         .Method("Open_RemoveBannerAds_Panel", &mapManager::Open_RemoveBannerAds_Panel)
         .Method("Exit_RemoveBannerAds_Panel", &mapManager::Exit_RemoveBannerAds_Panel)
+        .Method("ShowRewardedAd_RemoveBannerAds_Button",
+                &mapManager::ShowRewardedAd_RemoveBannerAds_Button)
+        .Method("Exit_RemoveBannerAds_Panel_Dismissed",
+                &mapManager::Exit_RemoveBannerAds_Panel_Dismissed)
         .Method("Play_Asian_Music", &mapManager::Play_Asian_Music)
         .Method("Play_Default_Music", &mapManager::Play_Default_Music)
         .Method("Open_Skup_Panel", &mapManager::Open_Skup_Panel)
@@ -534,9 +538,24 @@ void mapManager::Watch_Video_EggOffer_Completed() {
 void mapManager::Open_RemoveBannerAds_Panel() {
     Hide_Admob_Banner();
     SetActive(rembads_panel, true);
+    AnalyticsExtra::Log("rembads_panel_farm");
+}
+
+void mapManager::ShowRewardedAd_RemoveBannerAds_Button() {
+    LevelPlayAds::ShowRewarded(kPlacementRemoveBanner);
 }
 
 void mapManager::Exit_RemoveBannerAds_Panel() {
     SetActive(rembads_panel, false);
     Show_Admob_Banner();
+}
+
+void mapManager::Exit_RemoveBannerAds_Panel_Dismissed() {
+    if (!farm_ui::IsActive(rembads_panel)) {
+        return;
+    }
+    SetActive(rembads_panel, false);
+    dismissed_popup_city = true;
+    Show_Admob_Banner();
+    AnalyticsExtra::Log("rembads_panel_dismissed_farm");
 }

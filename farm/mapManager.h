@@ -48,6 +48,7 @@ public:
     static constexpr const char* kMenuScene = "Garage";
     static constexpr const char* kCityUnlockedKey = "City_Unlocked";
     static constexpr const char* kCityUnlockedValue = "ciun";
+    static constexpr const char* kPlacementRemoveBanner = "Rewarded_RemoveBannerAds_Farm";
     // The defaults of the remote ad pacing of the map.
     static constexpr int kAdsBetweenMapExit = 4;
     static constexpr int kAdsBetweenMarketExit = 2;
@@ -208,6 +209,10 @@ public:
     void Watch_Video_EggOffer_Completed() override;
     void Open_RemoveBannerAds_Panel() override;
     void Exit_RemoveBannerAds_Panel() override;
+    // The remove-banner panel's buttons: watch the video, or close it for
+    // the rest of the process.
+    void ShowRewardedAd_RemoveBannerAds_Button();
+    void Exit_RemoveBannerAds_Panel_Dismissed();
 
     // ---- Sounds and music
     void AudioMap_Plop() override;

@@ -603,6 +603,46 @@ def station_animals_and_gift(objs, hub_fields):
                        "sound_gift_ready": "farm_gift_ready"})
 
 
+def play_stats_and_promotion(objs, hub_fields):
+    """The play-time counters, the remove-banner offer that they open, and
+    the cross-promotion group of the pause menu (RimRoar and GravelJet icons
+    by default, the Dreadcube2 picture and its downloader under the remote
+    switch); the hub's fields for them are added to `hub_fields`."""
+    objs += [
+        {"id": "playStats", "name": "PlayStats",
+         "components": [{"type": "timeInGame"}, {"type": "playedGamesCounter"}]},
+        {"id": "rembadsPanel", "name": "RemoveBannerAdsPanel", "parent": "canvas",
+         "active": False},
+        text("rembadsText", "RemoveBannerAdsText", "rembadsPanel",
+             "WATCH A VIDEO TO REMOVE THE BANNER"),
+    ]
+    objs += button("rembadsWatch", "REMOVE_BANNER_WATCH", "rembadsPanel", "mapManager",
+                   "ShowRewardedAd_RemoveBannerAds_Button", "WATCH")
+    objs += button("rembadsClose", "REMOVE_BANNER_CLOSE", "rembadsPanel", "mapManager",
+                   "Exit_RemoveBannerAds_Panel_Dismissed", "NO, THANKS")
+    objs += [
+        {"id": "promoDefault", "name": "CrossPromoDefault", "parent": "pausePanel",
+         "components": [{"type": "QWL_ad", "fields": {
+             "qwl_icon": ref("qwlIcon"), "gjt_icon": ref("gjtIcon")}}]},
+        {"id": "qwlIcon", "name": "QWLIcon", "parent": "promoDefault",
+         "components": [{"type": "Image", "fields": {"sprite": "crosspromo_qwl"}}]},
+        {"id": "gjtIcon", "name": "GJTIcon", "parent": "promoDefault",
+         "components": [{"type": "Image", "fields": {"sprite": "crosspromo_gjt"}}]},
+        {"id": "promoDrcu2", "name": "CrossPromoDrcu2", "parent": "pausePanel",
+         "active": False},
+        {"id": "promoPicture", "name": "DRCU2Picture", "parent": "promoDrcu2",
+         "components": [{"type": "Image", "fields": {"sprite": "crosspromo_drcu2"}}]},
+        {"id": "promoDownloader", "name": "CrossPromoDownloader", "parent": "pausePanel",
+         "active": False,
+         "components": [{"type": "DownloadImage", "fields": {
+             "targetImage": ref("promoPicture", "Image")}}]},
+    ]
+    hub_fields.update({"rembads_panel": ref("rembadsPanel"),
+                       "crosspromo_default": ref("promoDefault"),
+                       "crosspromo_drcu2": ref("promoDrcu2"),
+                       "crosspromo_downloader": ref("promoDownloader")})
+
+
 def main():
     base = json.load(open(BASE))
     objs = []
@@ -804,6 +844,7 @@ def main():
     objs += fields()
     objs += onfoot_objects()
     station_animals_and_gift(objs, hub["components"][1]["fields"])
+    play_stats_and_promotion(objs, hub["components"][1]["fields"])
 
     scene = {
         "scene": "A_MainMap",
