@@ -1529,6 +1529,29 @@ def pets_and_tutorial():
     return objs
 
 
+def play_stats_and_promotion(objs, hub_fields):
+    """The play-time counters (they open the remove-banner offer), and the
+    cross-promotion pieces of the pause menu's groups: the default group's
+    icons (`QWL_ad`), the Dreadcube2 picture and its downloader under the
+    remote switch. The groups and the offer's panel are the hub's own
+    (`ads_and_dialogs`)."""
+    by_id = {o.get("id"): o for o in objs}
+    objs += [
+        {"id": "playStats", "name": "PlayStats",
+         "components": [{"type": "timeInGame"}, {"type": "playedGamesCounter"}]},
+        {"id": "qwlIcon", "name": "QWLIcon", "parent": "promoDefault",
+         "components": [{"type": "Image", "fields": {"sprite": "crosspromo_qwl"}}]},
+        {"id": "gjtIcon", "name": "GJTIcon", "parent": "promoDefault",
+         "components": [{"type": "Image", "fields": {"sprite": "crosspromo_gjt"}}]},
+        {"id": "promoPicture", "name": "DRCU2Picture", "parent": "promoDrcu2",
+         "components": [{"type": "Image", "fields": {"sprite": "crosspromo_drcu2"}}]},
+    ]
+    by_id["promoDefault"].setdefault("components", []).append(
+        {"type": "QWL_ad", "fields": {"qwl_icon": ref("qwlIcon"), "gjt_icon": ref("gjtIcon")}})
+    by_id["promoDownloader"].setdefault("components", []).append(
+        {"type": "DownloadImage", "fields": {"targetImage": ref("promoPicture", "Image")}})
+
+
 def main():
     base = json.load(open(BASE))
     objs = []
@@ -1746,6 +1769,7 @@ def main():
     objs += paddy_and_jobs(objs)
     objs += pets_and_tutorial()
     objs += rides()
+    play_stats_and_promotion(objs, hub["components"][1]["fields"])
 
     scene = {
         "scene": "A_MainMap",

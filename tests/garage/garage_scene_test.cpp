@@ -1,10 +1,12 @@
 // The menu scene's data: every object the hub finds by name, the nine
 // vehicles in index order, the bindings of the menu's buttons, the services
 // of the menu and the hubs they reach, and no debug control bound.
+#include "engine/platform/Links.h"
 #include "engine/ui/Button.h"
 #include "garage/GarageFixture.h"
 #include "garage/GarageHubs.h"
 #include "services/RewardHubs.h"
+#include "services/ads/GameAccount.h"
 #include "services/games/GPautentication.h"
 #include "services/rating/InAppReviewManager.h"
 #include "services/rating/RatingHubs.h"
@@ -86,6 +88,7 @@ TEST_F(GarageFixture, TheMenuButtonsAreBoundAndNoDebugControlIs) {
         {"CabrioOfferCloseButton", {"garage.Exit_CabrioOffer_Panel"}},
         {"AchievementsButton", {"GPautentication.AchievementsButton"}},
         {"LeaderboardsButton", {"GPautentication.LeaderboardsButton"}},
+        {"LikeButton", {"FB_Like_Button.Like_Button"}},
     };
     for (const auto& [name, bindings] : expected) {
         engine::GameObject* o = Object(name);
@@ -126,6 +129,17 @@ TEST_F(GarageFixture, TheMenuHoldsTheServicesAndTheyReachTheHub) {
     // The hidden game-service buttons of the remote switch are these two.
     EXPECT_EQ(hub.achievementsButton.get(), Object("AchievementsButton"));
     EXPECT_EQ(hub.leaderboardsButton.get(), Object("LeaderboardsButton"));
+}
+
+TEST_F(GarageFixture, TheStartPanelsLikeButtonOpensTheMakersPageInTheSocialApp) {
+    Open();
+    ASSERT_TRUE(Active("LikeButton"));
+    EXPECT_EQ(Object("LikeButton")->parent(), Object("start panel content"));
+    EXPECT_EQ(Text("LikeButtonLabel"), "LIKE US");
+    Tap("LikeButton");
+    EXPECT_EQ(engine::Links::Of(*e).opened(),
+              std::vector<std::string>{std::string(GameAccount::kSocialPageLinkPrefix) +
+                                       std::string(GameAccount::kSocialPageId)});
 }
 
 } // namespace
