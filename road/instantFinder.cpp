@@ -1,5 +1,6 @@
 #include "road/instantFinder.h"
 
+#include "road/MoveObject.h"
 #include "road/destroyBuildings.h"
 #include "road/moveBariera.h"
 
@@ -25,8 +26,11 @@ void instantFinder::StartFind() {
     }
 }
 
-// This road has no traffic objects of its own yet.
-void instantFinder::StartFind_Cars() {}
+void instantFinder::StartFind_Cars() {
+    for (MoveObject* m : MoveObject::Members()) {
+        m->ResetPos_FloatingPrecision_Cars();
+    }
+}
 
 // This road has no faded-in buildings.
 void instantFinder::StartFind_Buildings_Alpha() {}
