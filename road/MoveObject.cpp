@@ -68,11 +68,9 @@ void MoveObject::Start() {
             box->SetIsTrigger(true);
         }
     }
-    // The draw is made for every object, so the random sequence does not
-    // depend on the kind of the object.
-    const bool oneInThree = engine::Rng().Range(0, 3) == 0;
-    if (oneInThree && car && switchLine && !isObstacleRoad && !isHarvesterSF &&
-        !prefs.HasKey(kChangeLaneOffKey)) {
+    // One vehicle in three that may change lane does so once.
+    if (car && switchLine && !isObstacleRoad && !isHarvesterSF &&
+        !prefs.HasKey(kChangeLaneOffKey) && engine::Rng().Range(0, 3) == 0) {
         StartCoroutine(LaneChange());
     }
     if (car) {

@@ -15,6 +15,7 @@
 #include "road/color_traffic.h"
 #include "road/deleteParticles.h"
 #include "road/destroyBuildings.h"
+#include "road/destroyBuildingsAlpha.h"
 #include "road/instantFinder.h"
 #include "road/moveBariera.h"
 #include "road/objectsOverlapDestroy.h"
@@ -31,6 +32,7 @@ void RegisterWorldComponents() {
     engine::RegisterComponent<color_harvester_traffic>();
     engine::RegisterComponent<color_tractor_traffic>();
     engine::RegisterComponent<destroyBuildings>();
+    engine::RegisterComponent<destroyBuildingsAlpha>();
     engine::RegisterComponent<moveBariera>();
     engine::RegisterComponent<instantFinder>();
     engine::RegisterComponent<obstacle_deleter>();

@@ -2,6 +2,7 @@
 
 #include "road/MoveObject.h"
 #include "road/destroyBuildings.h"
+#include "road/destroyBuildingsAlpha.h"
 #include "road/moveBariera.h"
 
 void instantFinder::Awake() {
@@ -32,8 +33,11 @@ void instantFinder::StartFind_Cars() {
     }
 }
 
-// This road has no faded-in buildings.
-void instantFinder::StartFind_Buildings_Alpha() {}
+void instantFinder::StartFind_Buildings_Alpha() {
+    for (destroyBuildingsAlpha* b : destroyBuildingsAlpha::Members()) {
+        b->ResetPos_FloatingPrecision();
+    }
+}
 
 void instantFinder::StartFind_Bariery() {
     for (moveBariera* b : moveBariera::Members()) {

@@ -1,5 +1,6 @@
 #include "engine/graphics/Assets.h"
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -450,14 +451,26 @@ Material Material::Find(std::string_view name, std::string_view where) {
     return Material(AssetTables::Of(*e).FindMaterial(name, where));
 }
 
+namespace {
+std::atomic<std::size_t> liveMaterialInstances{0};
+} // namespace
+
 Material Material::Instantiate(const Material& source) {
     if (!source.data_) {
         return {};
     }
-    auto copy = std::make_shared<MaterialData>(*source.data_);
+    std::shared_ptr<MaterialData> copy(new MaterialData(*source.data_), [](MaterialData* d) {
+        liveMaterialInstances.fetch_sub(1, std::memory_order_relaxed);
+        delete d;
+    });
+    liveMaterialInstances.fetch_add(1, std::memory_order_relaxed);
     copy->name += " (Instance)";
     copy->instance = true;
     return Material(std::move(copy));
+}
+
+std::size_t Material::LiveInstances() {
+    return liveMaterialInstances.load(std::memory_order_relaxed);
 }
 
 const std::string& Material::name() const {

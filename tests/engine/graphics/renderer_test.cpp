@@ -148,6 +148,26 @@ TEST_F(RendererTest, MaterialGivesThisRendererItsOwnCopy) {
     EXPECT_FALSE(r3->material() == r2own);
 }
 
+TEST_F(RendererTest, AMaterialCopyIsFreedWithItsLastHolder) {
+    const std::size_t before = Material::LiveInstances();
+    GameObject& clone = e->Instantiate(*Obj("Field1"));
+    auto* r = clone.GetComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    r->materials(); // a copy of each of its two slots
+    EXPECT_EQ(Material::LiveInstances(), before + 2);
+    {
+        const Material held = Material::Instantiate(Material::Find("rice"));
+        EXPECT_EQ(Material::LiveInstances(), before + 3);
+    }
+    EXPECT_EQ(Material::LiveInstances(), before + 2) << "freed with its only holder";
+    Material kept = r->material();
+    e->Destroy(&clone);
+    e->Frame(0.02f);
+    EXPECT_EQ(Material::LiveInstances(), before + 1) << "the renderer's copies went with it";
+    kept = Material{};
+    EXPECT_EQ(Material::LiveInstances(), before);
+}
+
 TEST_F(RendererTest, AWriteThroughASharedMaterialReachesEveryHolder) {
     auto& r1 = C<MeshRenderer>("Field1");
     auto& r2 = C<MeshRenderer>("Field2");

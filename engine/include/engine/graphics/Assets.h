@@ -135,6 +135,10 @@ public:
     static Material Find(std::string_view name, std::string_view where = {});
     // A separate copy named "<name> (Instance)"; null for null.
     static Material Instantiate(const Material& source);
+    // Copies made by Instantiate (renderers' own copies too) that some
+    // holder still keeps, in the whole process: a copy is freed with its
+    // last holder (a renderer's copies with the renderer).
+    static std::size_t LiveInstances();
 
     explicit operator bool() const { return data_ != nullptr; }
     const std::string& name() const;
