@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "road/MoveObject.h"
 #include "road/RoadSpawnerHub.h"
 
 using engine::GameObject;
@@ -32,6 +33,7 @@ void CarSpawner::Describe(engine::Fields<CarSpawner>& f) {
 
 void CarSpawner::Awake() {
     Instance = this;
+    MoveObject::counts = {};
 }
 
 void CarSpawner::Start() {
@@ -103,12 +105,20 @@ engine::Task CarSpawner::Routine() {
 }
 
 bool CarSpawner::Occupied(Vec3 point) {
-    std::erase_if(live_, [](const engine::ObjectRef& r) { return !r.alive() || r->destroying(); });
-    return std::any_of(live_.begin(), live_.end(), [point](const engine::ObjectRef& r) {
-        const Vec3 p = r->transform().position();
+    const auto on = [point](Vec3 p) {
         return std::fabs(p.x - point.x) < kOccupiedLength &&
                std::fabs(p.z - point.z) < kOccupiedHalfWidth;
-    });
+    };
+    std::erase_if(live_, [](const engine::ObjectRef& r) { return !r.alive() || r->destroying(); });
+    if (std::any_of(live_.begin(), live_.end(),
+                    [&on](const engine::ObjectRef& r) { return on(r->transform().position()); })) {
+        return true;
+    }
+    // Any other live traffic object (an obstacle, another spawner's copy).
+    return std::any_of(MoveObject::Members().begin(), MoveObject::Members().end(),
+                       [&on](const MoveObject* m) {
+                           return !m->gameObject().destroying() && on(m->transform().position());
+                       });
 }
 
 bool CarSpawner::SpawnOne(float playerX) {

@@ -8,8 +8,9 @@
 //
 // The candidate lane point is drawn again while it equals the previous
 // spawn's point (at a standstill the same lane is never used twice in a row)
-// or while a live copy of this spawner still stands on it (a player driving
-// at traffic speed would otherwise stack copies on one point); after a
+// or while a live copy of this spawner or another live traffic object still
+// stands on it (a player driving at traffic speed would otherwise stack
+// copies on one point); after a
 // bounded number of draws the spawn is skipped. A drawn wave size below 1
 // counts as 1, and a wait that is not a finite number counts as the longest.
 #include <vector>

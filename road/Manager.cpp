@@ -126,6 +126,7 @@ void Manager::Awake() {
     VehicleHubs::roadRun = engine::Ref<RoadRunHub>(this);
     BackKeyHubs::road = engine::Ref<RoadBackKeyHub>(this);
     RoadHubs::spawnerHub = engine::Ref<RoadSpawnerHub>(this);
+    RoadHubs::trafficHub = engine::Ref<RoadTrafficHub>(this);
     WeatherHubs::road = engine::Ref<LevelThunderSound>(this);
 }
 

@@ -40,6 +40,7 @@
 #include "garage/weather/WeatherHubs.h"
 #include "navigation/BackKeyHubs.h"
 #include "road/RoadSpawnerHub.h"
+#include "road/RoadTrafficHub.h"
 #include "services/RewardHubs.h"
 #include "vehicles/VehicleHubs.h"
 
@@ -51,6 +52,7 @@ class Manager : public engine::Component,
                 public RoadRunHub,
                 public RoadBackKeyHub,
                 public RoadSpawnerHub,
+                public RoadTrafficHub,
                 public LevelThunderSound {
 public:
     static constexpr const char* kTypeName = "Manager";
@@ -252,7 +254,7 @@ public:
 
     // ---- Demolition round (DemolitionRound.cpp)
     void CountDown();
-    void AddPoints_Demolishion();
+    void AddPoints_Demolishion() override;
     void DemolishionEndScreen();
     void RV_Continue_Demolition();
     void ContinueDemolition() override;
@@ -291,7 +293,7 @@ public:
     static void GifCanvasOn();
 
     // ---- Race scoring (RaceScoring.cpp)
-    void AddPoints_ClosePass();
+    void AddPoints_ClosePass() override;
     void AddPoints_Coins() override;
     void CoolDriverFake() override;
     void _showDialog_JumpBonus();

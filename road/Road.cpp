@@ -7,12 +7,15 @@
 #include "engine/Engine.h"
 #include "road/CarSpawner.h"
 #include "road/EnvironmentSpawner.h"
+#include "road/MoveObject.h"
 #include "road/RoadHubStandIn.h"
 #include "road/animalDestroy.h"
 #include "road/animalsRelease.h"
 #include "road/coinScript.h"
+#include "road/color_traffic.h"
 #include "road/deleteParticles.h"
 #include "road/destroyBuildings.h"
+#include "road/destroyBuildingsAlpha.h"
 #include "road/instantFinder.h"
 #include "road/moveBariera.h"
 #include "road/objectsOverlapDestroy.h"
@@ -25,7 +28,11 @@ namespace road {
 void RegisterWorldComponents() {
     engine::RegisterComponent<EnvironmentSpawner>();
     engine::RegisterComponent<CarSpawner>();
+    engine::RegisterComponent<MoveObject>();
+    engine::RegisterComponent<color_harvester_traffic>();
+    engine::RegisterComponent<color_tractor_traffic>();
     engine::RegisterComponent<destroyBuildings>();
+    engine::RegisterComponent<destroyBuildingsAlpha>();
     engine::RegisterComponent<moveBariera>();
     engine::RegisterComponent<instantFinder>();
     engine::RegisterComponent<obstacle_deleter>();
@@ -77,6 +84,15 @@ void WriteWorldState(engine::Engine& /*engine*/, nlohmann::json& state) {
             j["rightBarrier"] = {{"ahead", std::round(static_cast<double>(ahead) * 10) / 10},
                                  {"behind", std::round(static_cast<double>(behind) * 10) / 10}};
         }
+    }
+    if (CarSpawner* traffic = CarSpawner::Instance.get()) {
+        // Live traffic objects, copies the traffic spawner made, explosions,
+        // close-pass bonuses and lane changes of the scene's traffic.
+        j["traffic"] = {{"live", MoveObject::Count()},
+                        {"spawned", traffic->created()},
+                        {"destroyed", MoveObject::counts.exploded},
+                        {"closePasses", MoveObject::counts.closePasses},
+                        {"laneChanges", MoveObject::counts.laneChanges}};
     }
     state["roadWorld"] = std::move(j);
 }

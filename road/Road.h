@@ -13,7 +13,7 @@ void RegisterWorldComponents();
 
 // Writes the "roadWorld" object of the `state` line (live copies of the
 // scenery spawner by kind, copies created, the smallest spawn gap, coins
-// paid to a stand-in hub); nothing without a spawner.
+// paid to a stand-in hub, the traffic's counts); nothing without a spawner.
 void WriteWorldState(engine::Engine& engine, nlohmann::json& state);
 
 } // namespace road

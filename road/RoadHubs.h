@@ -4,7 +4,9 @@
 #include "engine/Handles.h"
 
 class RoadSpawnerHub; // road/RoadSpawnerHub.h
+class RoadTrafficHub; // road/RoadTrafficHub.h
 
 struct RoadHubs {
     static inline engine::Ref<RoadSpawnerHub> spawnerHub;
+    static inline engine::Ref<RoadTrafficHub> trafficHub;
 };

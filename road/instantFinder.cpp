@@ -1,6 +1,8 @@
 #include "road/instantFinder.h"
 
+#include "road/MoveObject.h"
 #include "road/destroyBuildings.h"
+#include "road/destroyBuildingsAlpha.h"
 #include "road/moveBariera.h"
 
 void instantFinder::Awake() {
@@ -25,11 +27,17 @@ void instantFinder::StartFind() {
     }
 }
 
-// This road has no traffic objects of its own yet.
-void instantFinder::StartFind_Cars() {}
+void instantFinder::StartFind_Cars() {
+    for (MoveObject* m : MoveObject::Members()) {
+        m->ResetPos_FloatingPrecision_Cars();
+    }
+}
 
-// This road has no faded-in buildings.
-void instantFinder::StartFind_Buildings_Alpha() {}
+void instantFinder::StartFind_Buildings_Alpha() {
+    for (destroyBuildingsAlpha* b : destroyBuildingsAlpha::Members()) {
+        b->ResetPos_FloatingPrecision();
+    }
+}
 
 void instantFinder::StartFind_Bariery() {
     for (moveBariera* b : moveBariera::Members()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The road scene's object finder: at the floating-origin shift the vehicle
-// asks it to rebase every live roadside building and barrier segment. Each
+// asks it to rebase every live roadside building (faded-in ones too),
+// traffic object and barrier segment. Each
 // finding step walks the per-type set of live copies, so a shift costs the
 // number of live road objects, not the number of objects in the scene.
 #include "engine/Handles.h"

@@ -1,7 +1,8 @@
 // The real executable, from a new player's first launch: a race with its
 // first-play dialog, a crash, a revive by video, a second crash, skip and
-// the end panel; a demolition round that runs out, takes the second chance
-// and ends on the final screen with the best.
+// the end panel; a demolition round in which the traffic is destroyed and
+// counted, which runs out, takes the second chance and ends on the final
+// screen with the count and the best.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -47,7 +48,8 @@ TEST(FarmGameRoadRounds, ARaceCrashesRevivesOnceCrashesAgainAndEndsOnTheEndPanel
     // One second on, with the video asked for, the bar has lost a fifth.
     const auto& watching = states[2]["road"];
     EXPECT_TRUE(watching["reviveVideoPending"].get<bool>());
-    EXPECT_NEAR(crashed["reviveBar"].get<double>() - watching["reviveBar"].get<double>(), 0.2, 0.01);
+    EXPECT_NEAR(crashed["reviveBar"].get<double>() - watching["reviveBar"].get<double>(), 0.2,
+                0.01);
 
     const auto& revived = states[3]["road"];
     EXPECT_EQ(revived["screen"], "driving") << run.out;
@@ -75,7 +77,10 @@ TEST(FarmGameRoadRounds, ARaceCrashesRevivesOnceCrashesAgainAndEndsOnTheEndPanel
     char shown[32];
     std::snprintf(shown, sizeof shown, "text Distance: \"%.2f KM\"", end["distance"].get<double>());
     EXPECT_NE(run.out.find(shown), std::string::npos) << shown << "\n" << run.out;
-    EXPECT_NE(run.out.find("bestDistance = 0.7"), std::string::npos) << run.out;
+    const std::size_t best = run.out.find("bestDistance = ");
+    ASSERT_NE(best, std::string::npos) << run.out;
+    EXPECT_NEAR(std::stod(run.out.substr(best + 15, 12)), end["distance"].get<double>(), 0.001)
+        << "the end distance is stored as the best";
 }
 
 TEST(FarmGameRoadRounds, ADemolitionRoundRunsOutTakesTheSecondChanceAndEnds) {
@@ -112,11 +117,23 @@ TEST(FarmGameRoadRounds, ADemolitionRoundRunsOutTakesTheSecondChanceAndEnds) {
 
     const auto& final = states[6]["road"];
     EXPECT_EQ(final["screen"], "final") << run.out;
-    EXPECT_EQ(final["destroyedCars"], 0.0) << "the road has no traffic yet";
-    EXPECT_NE(run.out.find("text ScoreDestroyedCars: \"0\""), std::string::npos);
+    // On the oncoming lanes the traffic runs into him: each car destroyed
+    // while the clock runs counts on the HUD and on the final panel.
+    const int destroyed = static_cast<int>(final["destroyedCars"].get<double>());
+    EXPECT_GE(destroyed, 1) << run.out;
+    EXPECT_EQ(final["bestDestroyedCars"].get<double>(), destroyed);
+    for (int n = 1; n <= destroyed; ++n) {
+        EXPECT_NE(run.out.find("text ScoreDemolishion text: \"" + std::to_string(n) + "\""),
+                  std::string::npos)
+            << n;
+    }
+    EXPECT_NE(run.out.find("text ScoreDestroyedCars: \"" + std::to_string(destroyed) + "\""),
+              std::string::npos);
+    EXPECT_GE(states[6]["roadWorld"]["traffic"]["destroyed"].get<int>(), destroyed);
     EXPECT_NE(run.out.find("button DemolitionRestartButton \"RESTART\""), std::string::npos);
     EXPECT_NE(run.out.find("button DemolitionMenuButton \"MENU\""), std::string::npos);
-    EXPECT_NE(run.out.find("text best: \"BEST SCORE: 0\""), std::string::npos);
+    EXPECT_NE(run.out.find("text best: \"BEST SCORE: 0\""), std::string::npos)
+        << "the best before this first round";
 
     // The restart: the next round counts down without the dialog.
     EXPECT_EQ(states[7]["scene"], "Desert");
