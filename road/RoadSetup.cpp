@@ -7,6 +7,7 @@
 #include "road/AddCar.h"
 #include "road/Manager.h"
 #include "road/ScrollTexture.h"
+#include "road/animalsRelease.h"
 #include "road/RaceToCityManager.h"
 #include "road/firstDialog.h"
 #include "road/moveroad.h"
@@ -61,6 +62,14 @@ void WriteState(engine::Engine& engine, nlohmann::json& state) {
         r["reviveBar"] = Rounded(hub->timeLeft, 1000);
         r["revives"] = hub->countContinues;
         r["reviveVideoPending"] = hub->StartWatchingVidAd;
+    }
+    // The pickup's load, while one rides: which animals, how many were lost
+    // and how many of the group are still there.
+    if (animalsRelease* load = animalsRelease::Instance.get(); load != nullptr && (load->isChick || load->isPig)) {
+        const engine::GameObject* group = (load->isChick ? load->animals_chicks : load->animals_pigs).get();
+        r["load"] = {{"animals", load->isChick ? "chicks" : "pigs"},
+                     {"lost", load->animalNumber},
+                     {"left", group != nullptr ? group->childCount() : 0}};
     }
     state["road"] = std::move(r);
 }

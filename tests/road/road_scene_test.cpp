@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "road/RoadFixture.h"
+#include "road/animalDestroy.h"
 #include "road/moveroad.h"
 #include "vehicles/VehicleControl.h"
 #include "vehicles/Vehicles.h"
@@ -96,8 +97,10 @@ TEST_F(RoadScene, EveryColliderOfTheVehiclesIsTaggedBike) {
         engine::GameObject* vehicle = ref.get();
         EXPECT_TRUE(vehicle->CompareTag("bike")) << vehicle->name();
         for (engine::Collider* c : vehicle->GetComponentsInChildren<engine::Collider>(true)) {
-            // The rider's own body belongs to the rider, not the vehicle.
-            if (c->gameObject().name().rfind("Rider", 0) != 0) {
+            // The rider's own body belongs to the rider, not the vehicle,
+            // and the pickup's animals are its load.
+            if (c->gameObject().name().rfind("Rider", 0) != 0 &&
+                c->gameObject().GetComponent<animalDestroy>() == nullptr) {
                 EXPECT_TRUE(c->gameObject().CompareTag("bike"))
                     << vehicle->name() << "/" << c->gameObject().name();
             }
