@@ -29,8 +29,10 @@
 #include "engine/GameObject.h"
 #include "engine/graphics/Assets.h"
 #include "engine/physics/Rigidbody.h"
+#include "road/CarSpawner.h"
 #include "road/EnvironmentSpawner.h"
 #include "road/Manager.h"
+#include "road/MoveObject.h"
 #include "road/ScrollTexture.h"
 #include "road/destroyBuildings.h"
 #include "road/firstDialog.h"
@@ -65,6 +67,7 @@ enum Kind {
     kSpecial,    // special road pieces
     kBarriers,   // right-barrier segments
     kBuildingsUpkeep, // live `destroyBuildings`
+    kTraffic,    // live `MoveObject`
     kTasks,
     kInvokes,
     kDelayed,
@@ -74,13 +77,14 @@ enum Kind {
     kKinds
 };
 constexpr const char* kKindNames[kKinds] = {
-    "scenery", "obstacles", "coins",     "special", "barriers", "destroyBuildings",
-    "tasks",   "calls",     "delayed",   "materials", "bodies", "objects"};
+    "scenery", "obstacles", "coins",     "special",   "barriers", "destroyBuildings",
+    "traffic", "tasks",     "calls",     "delayed",   "materials", "bodies", "objects"};
 
 struct Segment {
     int max[kKinds] = {};
     std::vector<double> frameMs;
     int spawned = 0; // scenery copies created during the segment
+    int trafficSpawned = 0; // traffic copies created during the segment
     bool shifted = false; // ended by a floating-origin shift
     double Mean() const {
         return frameMs.empty() ? 0
@@ -165,6 +169,7 @@ public:
         out[kSpecial] = live.specialPieces;
         out[kBarriers] = static_cast<int>(moveBariera::Count());
         out[kBuildingsUpkeep] = static_cast<int>(destroyBuildings::Count());
+        out[kTraffic] = static_cast<int>(MoveObject::Count());
         const engine::EngineCounts c = e_->counts();
         out[kTasks] = static_cast<int>(c.tasks);
         out[kInvokes] = static_cast<int>(c.invokes);
@@ -180,6 +185,10 @@ public:
         out[kBodies] = bodies;
     }
     int created() const { return EnvironmentSpawner::Instance.get()->created().scenery; }
+    int trafficCreated() const {
+        const CarSpawner* c = CarSpawner::Instance.get();
+        return c != nullptr ? c->created() : 0;
+    }
 
 private:
     float speed_;
@@ -195,6 +204,7 @@ std::vector<Segment> Run(EndlessRoad& road, float speed, int segments) {
     for (int s = 0; s < segments; ++s) {
         Segment seg;
         const int createdBefore = road.created();
+        const int trafficBefore = road.trafficCreated();
         float lastX = road.x();
         int frame = 0;
         for (;;) {
@@ -219,6 +229,7 @@ std::vector<Segment> Run(EndlessRoad& road, float speed, int segments) {
             }
         }
         seg.spawned = road.created() - createdBefore;
+        seg.trafficSpawned = road.trafficCreated() - trafficBefore;
         out.push_back(std::move(seg));
     }
     return out;
@@ -277,6 +288,7 @@ void EndlessRun(benchmark::State& state) {
     state.counters["last_x_first"] = firstMs > 0 ? lastMs / firstMs : 0;
     state.counters["p99_ms_worst"] = p99;
     state.counters["spawned_last"] = segs.back().spawned;
+    state.counters["traffic_spawned_last"] = segs.back().trafficSpawned;
 }
 BENCHMARK(EndlessRun)
     ->Arg(0)

@@ -66,6 +66,7 @@ std::vector<Replay> Replays() {
                          "wait 0.1\n"
                          "tap FarmModeButton\n"
                          "wait 2\n"
+                         "tap PLAY_NOW\n" // past the tutorial's intro
                          "state\n"
                          "tap HEADER_DOWN\n"
                          "press GAS\n"
@@ -84,6 +85,7 @@ std::vector<Replay> Replays() {
                          "wait 0.1\n"
                          "tap FarmModeButton\n"
                          "wait 2\n"
+                         "tap PLAY_NOW\n" // past the tutorial's intro
                          "press GAS\n"
                          "wait 1\n"
                          "release GAS\n"
@@ -113,7 +115,7 @@ std::string RemoteConfig(const std::string& kind) {
     return "";
 }
 
-// One play as a new player, with the seed given.
+// One play as a new player.
 testing_support::ProcessRun Play(const Replay& r, int round) {
     const std::string data = ::testing::TempDir() + "farm-game-replay-" + r.name + "-" +
                              std::to_string(round) + "-" + std::to_string(::getpid());
@@ -125,7 +127,7 @@ testing_support::ProcessRun Play(const Replay& r, int round) {
     const std::string script = data + ".script";
     std::ofstream(script) << r.script;
     testing_support::ProcessRun run =
-        testing_support::RunFarmGame(data, "--fast --seed 1234 --script '" + script + "' 2>/dev/null");
+        testing_support::RunFarmGame(data, "--fast --script '" + script + "' 2>/dev/null");
     std::filesystem::remove(script);
     std::filesystem::remove_all(data);
     return run;

@@ -21,6 +21,10 @@ class FarmFixture : public services_test::ServicesFixture {
 public:
     void SetUp() override {
         ServicesFixture::SetUp();
+        // A player who has seen the farm's tutorial: its intro holds the
+        // driving HUD back on a first visit (the tutorial's own tests
+        // take the key away again).
+        settings().SetString("Tutorial_Done", "tudo");
         pipeController::ResetProcessState();
         prasaController::ResetLoads();
         oilScript::oilScore = 0;

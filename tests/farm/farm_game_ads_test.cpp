@@ -55,6 +55,7 @@ TEST(FarmGameAds, TheEggDialogAndTheSecondMarketExitsInterstitial) {
                                "wait 6\n"
                                "tap RewardedAdCloseButton\n"
                                "wait 3\n"
+                               "tap PLAY_NOW\n" // past the tutorial's intro
                                "press GAS\n"
                                "wait 14\n"
                                "state\n" // the ten eggs collected, at the crop market
@@ -105,6 +106,7 @@ TEST(FarmGameAds, TheEggDialogAndTheSecondMarketExitsInterstitial) {
 
 TEST(FarmGameAds, ATrampolineJumpShowsTheAirTimeScore) {
     const std::string script = std::string(kToTheFarm) + "wait 3\n"
+                                                         "tap PLAY_NOW\n"
                                                          "press GAS\n"
                                                          "wait 40\n"
                                                          "release GAS\n"

@@ -27,6 +27,7 @@ TEST(FarmGameMachines, TheUrsusHitchesTheTrailerLoadsOilBarrelsAndLeavesTheTrail
                               "wait 0.1\n"
                               "tap FarmModeButton\n"
                               "wait 2\n"
+                              "tap PLAY_NOW\n" // past the tutorial's intro
                               "state\n" // the trailer stands behind the Ursus
                               "press REVERSE\n"
                               "wait 1.5\n"

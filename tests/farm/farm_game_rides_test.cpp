@@ -18,7 +18,8 @@ const char* kToTheFarm = "wait 1\n"
                          "tap RaceButton\n"
                          "wait 0.1\n"
                          "tap FarmModeButton\n"
-                         "wait 2\n";
+                         "wait 2\n"
+                         "tap PLAY_NOW\n"; // past the tutorial's intro
 
 std::string ToTheFarm(const std::string& pick) {
     std::string s = kToTheFarm;

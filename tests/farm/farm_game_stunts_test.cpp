@@ -17,6 +17,7 @@ TEST(FarmGameStunts, TheUrsusDrivesThroughTheFireRing) {
                             "wait 0.1\n"
                             "tap FarmModeButton\n"
                             "wait 2\n"
+                            "tap PLAY_NOW\n" // past the tutorial's intro
                             "state\n" // parked at the yard
                             "press GAS\n"
                             "wait 16\n"

@@ -62,6 +62,7 @@ public:
         buttons = &Object("Buttons").AddComponent<DetachButtonRecorder>();
         FarmMachineHubs::functionButtons = buttons;
         Run(1.0f); // both activation steps: the tractor drives
+        buttons->changes = 0; // what the start set up is not a hitch's doing
     }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) {

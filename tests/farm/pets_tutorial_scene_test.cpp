@@ -30,6 +30,10 @@ bool Shown(const engine::ObjectRef& o) {
 
 class PetsTutorialScene : public FarmFixture {
 public:
+    void SetUp() override {
+        FarmFixture::SetUp();
+        settings().DeleteKey("Tutorial_Done"); // a first visit
+    }
     void Load() {
         ASSERT_TRUE(e->LoadSceneNow("A_MainMap"));
         e->Frame(0.02f);

@@ -21,6 +21,7 @@ class Tutorial : public farm_test::FarmFixture {
 public:
     void SetUp() override {
         FarmFixture::SetUp();
+        settings().DeleteKey("Tutorial_Done"); // a first visit
         firebase_init_kvt::SetAnalyticsReady(true);
     }
 
